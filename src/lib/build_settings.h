@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace palvenor {
+
+// The settings fixed when the program is built (see the CMake cache
+// variables PALVENOR_HOME_URL and PALVENOR_OPENER). Defined once per program
+// in src/build_settings.cpp; nothing here is read at run time.
+struct BuildSettings {
+    std::string_view home_url;
+    std::string_view opener;
+    // The test program uses the engine's mock camera and microphone.
+    bool mock_capture_devices;
+};
+
+extern const BuildSettings build_settings;
+
+} // namespace palvenor

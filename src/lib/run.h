@@ -1,0 +1,9 @@
+#pragma once
+
+namespace palvenor {
+
+// Assembles, builds and runs the application. Does not return in practice:
+// the process ends inside the event loop.
+void run();
+
+} // namespace palvenor
