@@ -1,0 +1,42 @@
+// The cost of serving the embedded placeholder page: one asset read (a whole
+// Brotli decompression) and one answer of the embedded-content scheme (the
+// read, the key fallbacks and the content type).
+
+#include "context/asset_table.h"
+#include "shell/embedded_content.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void asset_read(benchmark::State& state) {
+    const palvenor::AssetTable table = palvenor::embedded_asset_table();
+    for (auto _ : state) {
+        auto page = table.read("/index.html");
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(asset_read);
+
+void scheme_answer(benchmark::State& state) {
+    const palvenor::AssetTable table = palvenor::embedded_asset_table();
+    for (auto _ : state) {
+        auto response =
+            palvenor::answer_embedded_content(table, "vantrel://localhost/", "vantrel://localhost");
+        benchmark::DoNotOptimize(response);
+    }
+}
+BENCHMARK(scheme_answer);
+
+// Through all four reads: the path names no asset, so the placeholder page is the last fallback.
+void scheme_answer_fallback(benchmark::State& state) {
+    const palvenor::AssetTable table = palvenor::embedded_asset_table();
+    for (auto _ : state) {
+        auto response = palvenor::answer_embedded_content(
+            table, "vantrel://localhost/no/such/file.js", "vantrel://localhost");
+        benchmark::DoNotOptimize(response);
+    }
+}
+BENCHMARK(scheme_answer_fallback);
+
+} // namespace
