@@ -15,9 +15,7 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;
 };
 
-// Decodes a PNG file of 8-bit RGBA pixels without interlacing, the form the
-// icon script writes (ImageMagick's "PNG32:"); other forms are refused with a
-// text that says why. Chunk checksums are verified.
+// Decodes a PNG file into 8-bit RGBA pixels, or says why it cannot.
 std::expected<RgbaImage, std::string> decode_rgba_png(std::span<const std::uint8_t> file);
 
 } // namespace palvenor::generate
