@@ -1,0 +1,82 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace palvenor {
+
+// The values that decide where downloads go, as the process found them.
+// Kept apart from their reading so that the rules below are plain functions.
+struct DownloadEnvironment {
+    // $HOME; unset and empty count alike.
+    std::optional<std::string> home = std::nullopt;
+    // The home folder of the current account in the user database.
+    std::optional<std::string> account_home = std::nullopt;
+    // The process's current directory, when it can be read.
+    std::optional<std::string> current_directory = std::nullopt;
+    // $XDG_DOWNLOAD_DIR.
+    std::optional<std::string> xdg_download_dir = std::nullopt;
+    // The text of the user's user-dirs.dirs file, when there is one.
+    std::optional<std::string> user_dirs = std::nullopt;
+};
+
+// Reads the values above from this process: its environment, the user
+// database, its current directory and $XDG_CONFIG_HOME/user-dirs.dirs
+// (~/.config/user-dirs.dirs when XDG_CONFIG_HOME is unset or not absolute).
+DownloadEnvironment current_download_environment();
+
+// The user's home folder: $HOME when set and not empty, else the account's
+// home from the user database; absent when neither names one.
+std::optional<std::filesystem::path> home_folder(const DownloadEnvironment& environment);
+
+// The download folder that the user configured, if any: $XDG_DOWNLOAD_DIR when
+// it is absolute, else the XDG_DOWNLOAD_DIR line of user-dirs.dirs, whose value
+// is either absolute or "$HOME/..." (resolved against `home`; without a home
+// such a line names nothing).
+std::optional<std::filesystem::path>
+configured_download_folder(const DownloadEnvironment& environment,
+                           const std::optional<std::filesystem::path>& home);
+
+// The folder downloads are saved into: the configured download folder, else
+// "Downloads" in the home folder, else the current directory itself, else empty
+// (the file name alone).
+std::filesystem::path download_base_folder(const DownloadEnvironment& environment);
+
+// The name given to a download whose suggested name reduces to nothing.
+inline constexpr std::string_view fallback_download_name = "download";
+
+// The plain file name to save a download under, whatever the server suggested:
+// only the part after the last "/" is kept, so no name can reach outside the
+// download folder. A name that is then empty, "." or ".." becomes
+// `fallback_download_name`. A name holding a NUL byte is refused: cutting it
+// there would change what the name says (its extension, for one).
+std::expected<std::string, std::string> plain_file_name(std::string_view suggested);
+
+// Whether something (a file, a folder, a dangling symbolic link...) exists at a path.
+using ExistsFunction = std::function<bool(const std::filesystem::path&)>;
+
+// True when a file-status query of the path itself (not following a final
+// symbolic link) succeeds.
+bool something_exists_at(const std::filesystem::path& path);
+
+// The first free path for `name` in `base`: the name itself, else the stem (the
+// name up to its first dot) with " (1)", " (2)"... and the rest of the name, so
+// that report.pdf becomes "report (1).pdf" and archive.tar.gz "archive
+// (1).tar.gz". `name` must be a plain file name (see plain_file_name).
+std::filesystem::path free_download_path(const std::filesystem::path& base, std::string_view name,
+                                         const ExistsFunction& exists = something_exists_at);
+
+// Where to save one download: the base folder (created when missing), made
+// absolute against the current directory where it is relative, joined with the
+// first free variant of the plain form of the suggested name. An error when the
+// name is refused or the folder cannot be created; the download is then not
+// started.
+std::expected<std::filesystem::path, std::string>
+download_destination(const DownloadEnvironment& environment, std::string_view suggested_name,
+                     const ExistsFunction& exists = something_exists_at);
+
+} // namespace palvenor

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/url.h"
+
+#include <optional>
+#include <string_view>
+
+namespace palvenor {
+
+// Whether `host` is the service host or one of its subdomains, at any depth:
+// equal byte for byte, or longer and ending with "." and the service host.
+bool is_service_host_or_subdomain(std::string_view host, std::string_view service_host);
+
+// The answer to a page's request for the camera or the microphone, which the
+// engine asks without naming the requesting origin: granted only while the
+// view shows a page of the service (its host or a subdomain), refused for any
+// other page and when the view shows no page at all. The navigation policy
+// keeps every frame on the service, so the service loses nothing by this.
+bool grant_media_capture(const std::optional<Url>& current_page, std::string_view service_host);
+
+} // namespace palvenor

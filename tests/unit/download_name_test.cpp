@@ -1,0 +1,209 @@
+#include "shell/download_name.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace palvenor {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::string_literals;
+
+// A fresh folder under the system's temporary directory, removed afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "palvenor-downloads-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void touch(const fs::path& path) {
+    std::ofstream(path) << "x";
+}
+
+struct FreeNameCase {
+    std::string name;
+    std::set<std::string> existing;
+    std::string expected;
+};
+
+TEST(FreeDownloadPath, NumbersTheStemBeforeTheFirstDot) {
+    const std::vector<FreeNameCase> cases = {
+        {"report.pdf", {}, "report.pdf"},
+        {"report.pdf", {"report.pdf"}, "report (1).pdf"},
+        {"report.pdf", {"report.pdf", "report (1).pdf"}, "report (2).pdf"},
+        {"report.pdf", {"report.pdf", "report (2).pdf"}, "report (1).pdf"},
+        {"archive.tar.gz", {"archive.tar.gz"}, "archive (1).tar.gz"},
+        {"my.notes.txt", {"my.notes.txt"}, "my (1).notes.txt"},
+        {"notes", {"notes"}, "notes (1)"},
+        {"notes", {"notes", "notes (1)", "notes (2)"}, "notes (3)"},
+        {".profile", {".profile"}, " (1).profile"},
+        {"report.", {"report."}, "report (1)."},
+        // Only the exact candidate counts: other names of the same stem do not.
+        {"report.pdf", {"report", "report.txt"}, "report.pdf"},
+    };
+    const fs::path base = "/downloads";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto exists = [&](const fs::path& path) {
+            EXPECT_EQ(path.parent_path(), base);
+            return c.existing.contains(path.filename().string());
+        };
+        EXPECT_EQ(free_download_path(base, c.name, exists), base / c.expected);
+    }
+}
+
+TEST(FreeDownloadPath, SeesFoldersAndDanglingLinksOnDisk) {
+    TemporaryFolder folder;
+    fs::create_directory(folder.path() / "notes");
+    fs::create_symlink(folder.path() / "missing-target", folder.path() / "report.pdf");
+    touch(folder.path() / "report (1).pdf");
+
+    EXPECT_EQ(free_download_path(folder.path(), "notes"), folder.path() / "notes (1)");
+    EXPECT_EQ(free_download_path(folder.path(), "report.pdf"), folder.path() / "report (2).pdf");
+    EXPECT_EQ(free_download_path(folder.path(), "new.txt"), folder.path() / "new.txt");
+}
+
+TEST(PlainFileName, KeepsOnlyTheLastComponent) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"report.pdf", "report.pdf"},
+        {".profile", ".profile"},
+        {"...", "..."},
+        {"a\\b.txt", "a\\b.txt"},
+        {"a/b/c.txt", "c.txt"},
+        {"../../etc/passwd", "passwd"},
+        {"/etc/passwd", "passwd"},
+        {"..", "download"},
+        {".", "download"},
+        {"", "download"},
+        {"/", "download"},
+        {"dir/", "download"},
+        {"a/..", "download"},
+        {"a/.", "download"},
+    };
+    for (const auto& [suggested, expected] : cases) {
+        SCOPED_TRACE(suggested);
+        EXPECT_EQ(plain_file_name(suggested), expected);
+    }
+}
+
+TEST(PlainFileName, RefusesANulByte) {
+    for (const auto& suggested : {"x\0y"s, "evil.exe\0.pdf"s, "\0"s, "a/\0"s}) {
+        EXPECT_FALSE(plain_file_name(suggested).has_value());
+    }
+}
+
+struct BaseFolderCase {
+    const char* what;
+    DownloadEnvironment environment;
+    fs::path expected;
+};
+
+TEST(DownloadBaseFolder, FollowsTheConfigurationThenTheHomeFolder) {
+    const std::vector<BaseFolderCase> cases = {
+        {"HOME", {.home = "/h"}, "/h/Downloads"},
+        {"HOME before the account", {.home = "/h", .account_home = "/acc"}, "/h/Downloads"},
+        {"empty HOME", {.home = "", .account_home = "/acc"}, "/acc/Downloads"},
+        {"no HOME", {.account_home = "/acc", .current_directory = "/cwd"}, "/acc/Downloads"},
+        {"no home folder", {.account_home = "", .current_directory = "/cwd"}, "/cwd"},
+        {"nothing at all", {}, ""},
+        {"XDG_DOWNLOAD_DIR", {.home = "/h", .xdg_download_dir = "/x/dl"}, "/x/dl"},
+        {"relative XDG_DOWNLOAD_DIR", {.home = "/h", .xdg_download_dir = "dl"}, "/h/Downloads"},
+        {"environment before the file",
+         {.home = "/h", .xdg_download_dir = "/x/dl", .user_dirs = "XDG_DOWNLOAD_DIR=\"/f\"\n"},
+         "/x/dl"},
+        {"file relative to HOME",
+         {.home = "/h",
+          .user_dirs = "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                       "XDG_DOWNLOAD_DIR=\"$HOME/Fetched files\"\n"},
+         "/h/Fetched files"},
+        {"file relative to the account home",
+         {.account_home = "/acc", .user_dirs = "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\""},
+         "/acc/Fetched"},
+        {"file naming the home folder",
+         {.home = "/h", .user_dirs = "XDG_DOWNLOAD_DIR=\"$HOME/\""},
+         "/h"},
+        {"absolute in the file",
+         {.home = "/h", .user_dirs = "  XDG_DOWNLOAD_DIR = \"/data/dl\"\n"},
+         "/data/dl"},
+        {"comments and a later line",
+         {.home = "/h",
+          .user_dirs = "# XDG_DOWNLOAD_DIR=\"/commented\"\n"
+                       "XDG_DOWNLOAD_DIR=\"/first\"\n"
+                       "XDG_DOWNLOAD_DIR=\"/second\"\n"},
+         "/second"},
+        {"relative in the file",
+         {.home = "/h", .user_dirs = "XDG_DOWNLOAD_DIR=\"dl\"\n"},
+         "/h/Downloads"},
+        {"$HOME glued to a name",
+         {.home = "/h", .user_dirs = "XDG_DOWNLOAD_DIR=\"$HOMEdl\"\n"},
+         "/h/Downloads"},
+        {"unquoted value", {.home = "/h", .user_dirs = "XDG_DOWNLOAD_DIR=/dl\n"}, "/h/Downloads"},
+        {"another variable",
+         {.home = "/h", .user_dirs = "XDG_DOWNLOAD_DIRS=\"/dl\"\n"},
+         "/h/Downloads"},
+        {"$HOME without a home folder",
+         {.current_directory = "/cwd", .user_dirs = "XDG_DOWNLOAD_DIR=\"$HOME/dl\"\n"},
+         "/cwd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(download_base_folder(c.environment), c.expected);
+    }
+}
+
+TEST(DownloadDestination, CreatesTheFolderAndNeverLeavesIt) {
+    TemporaryFolder home;
+    const DownloadEnvironment environment{.home = home.path().string()};
+    const auto downloads = home.path() / "Downloads";
+
+    const auto first = download_destination(environment, "../../report.pdf");
+    ASSERT_TRUE(first.has_value()) << first.error();
+    EXPECT_EQ(*first, downloads / "report.pdf");
+    EXPECT_TRUE(fs::is_directory(downloads));
+
+    touch(*first);
+    EXPECT_EQ(download_destination(environment, "report.pdf"), downloads / "report (1).pdf");
+    EXPECT_EQ(download_destination(environment, ".."), downloads / "download");
+}
+
+TEST(DownloadDestination, MakesARelativeHomeAbsolute) {
+    TemporaryFolder folder;
+    const auto previous = fs::current_path();
+    fs::current_path(folder.path());
+    const auto destination = download_destination({.home = "relative-home"}, "a.txt");
+    fs::current_path(previous);
+    ASSERT_TRUE(destination.has_value()) << destination.error();
+    EXPECT_EQ(*destination, folder.path() / "relative-home" / "Downloads" / "a.txt");
+}
+
+TEST(DownloadDestination, FailsWithoutWritingAnything) {
+    TemporaryFolder home;
+    touch(home.path() / "Downloads"); // a file where the folder should be
+    const DownloadEnvironment environment{.home = home.path().string()};
+
+    EXPECT_FALSE(download_destination(environment, "report.pdf").has_value());
+    EXPECT_FALSE(download_destination({.home = (home.path() / "h").string()}, "x\0y"s).has_value());
+    EXPECT_FALSE(fs::exists(home.path() / "h"));
+}
+
+} // namespace
+} // namespace palvenor
