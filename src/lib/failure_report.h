@@ -1,0 +1,15 @@
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+namespace palvenor {
+
+// Ends the process after a failure that nothing can recover from: writes a
+// header line naming the current thread and `where`, for example
+//   thread 'main' failed at src/lib/run.cpp:42:
+// then `message_line`, to standard error, and aborts (SIGABRT).
+[[noreturn]] void fail_start(std::string_view message_line,
+                             std::source_location where = std::source_location::current());
+
+} // namespace palvenor

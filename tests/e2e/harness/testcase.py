@@ -1,0 +1,41 @@
+"""The base class of the end-to-end tests."""
+
+import os
+import unittest
+
+from .fixture_service import FixtureService
+from .session import Session
+from .x11 import X11
+
+
+class HarnessTestCase(unittest.TestCase):
+    """Gives every test its own fixture service, X display, session bus and home.
+
+    Set `routes` on the class (or change `self.service.routes` in a test), then
+    start the program with `self.start_app()`. Set `display = False` on the
+    class for a world without a display. With PALVENOR_E2E_KEEP=1 the home
+    folder (and the program's output files in it) stays for inspection.
+    """
+
+    routes = {}
+    display = True
+
+    def setUp(self):
+        self.service = FixtureService(self.routes)
+        self.addCleanup(self.service.close)
+        self.session = Session(self.service, display=self.display)
+        self.addCleanup(self.session.close, keep_home=os.environ.get("PALVENOR_E2E_KEEP") == "1")
+        self.home = self.session.home
+        self.x = X11(self.session.display) if self.display else None
+
+    def start_app(self, command=None, extra_environment=None):
+        return self.session.start(command, extra_environment)
+
+    def restart_app(self, app, command=None, extra_environment=None):
+        """Ends `app` if still running and starts again with the same home."""
+        if app.running():
+            app.stop()
+        return self.start_app(command, extra_environment)
+
+    def assertOpenerCalls(self, expected):
+        self.assertEqual(self.home.opener_calls(), expected)

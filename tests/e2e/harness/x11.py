@@ -1,0 +1,214 @@
+"""Reading and driving windows on the test's X display.
+
+xdotool finds windows, moves the focus and types keys; xprop reads titles and
+size hints; ImageMagick's import takes screenshots. Closing a window the way
+a window manager's close button does (WM_DELETE_WINDOW) needs a client
+message, which is sent through libX11 directly.
+"""
+
+import ctypes
+import ctypes.util
+import re
+import subprocess
+import time
+from dataclasses import dataclass
+
+
+@dataclass
+class Geometry:
+    x: int
+    y: int
+    width: int
+    height: int
+
+
+@dataclass
+class SizeHints:
+    min_size: tuple | None
+    max_size: tuple | None
+
+
+class X11:
+    """The X tools, bound to one display (for example ":7")."""
+
+    def __init__(self, display):
+        self.display = display
+
+    def _run(self, *command, timeout=10):
+        completed = subprocess.run(command, env={"DISPLAY": self.display, "PATH": "/usr/bin:/bin"},
+                                   capture_output=True, text=True, timeout=timeout)
+        return completed
+
+    def search(self, name=None, class_name=None, pid=None):
+        """Ids of visible windows whose name (or class) matches the regular expression."""
+        command = ["xdotool", "search", "--onlyvisible"]
+        if pid is not None:
+            command += ["--pid", str(pid)]
+        if name is not None:
+            command += ["--name", name]
+        elif class_name is not None:
+            command += ["--class", class_name]
+        return [int(line) for line in self._run(*command).stdout.split()]
+
+    def wait_for_window(self, name=None, class_name=None, pid=None, timeout=60.0):
+        """The first visible window matching name or class; AssertionError after `timeout`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.search(name=name, class_name=class_name, pid=pid)
+            if found:
+                return found[0]
+            time.sleep(0.2)
+        raise AssertionError(f"no window (name {name!r}, class {class_name!r}) "
+                             f"within {timeout:.0f} s")
+
+    def wait_for_no_window(self, name=None, class_name=None, timeout=30.0):
+        deadline = time.monotonic() + timeout
+        while self.search(name=name, class_name=class_name):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"window {name or class_name!r} still there")
+            time.sleep(0.2)
+
+    def geometry(self, window):
+        """Position on the screen and inner size."""
+        values = dict(line.split("=", 1) for line in
+                      self._run("xdotool", "getwindowgeometry", "--shell", str(window))
+                      .stdout.split())
+        return Geometry(int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
+                        int(values["HEIGHT"]))
+
+    def title(self, window):
+        """_NET_WM_NAME (UTF-8), falling back to WM_NAME."""
+        for prop in ("_NET_WM_NAME", "WM_NAME"):
+            output = self._run("xprop", "-id", str(window), prop).stdout
+            match = re.search(r'= "(.*)"\s*$', output, re.S)
+            if match:
+                return re.sub(r'\\(.)', r'\1', match.group(1))
+        return None
+
+    def size_hints(self, window):
+        """The minimum and maximum size the program gave the window manager."""
+        output = self._run("xprop", "-id", str(window), "WM_NORMAL_HINTS").stdout
+
+        def size(label):
+            match = re.search(label + r" size: (\d+) by (\d+)", output)
+            return (int(match.group(1)), int(match.group(2))) if match else None
+
+        return SizeHints(min_size=size("minimum"), max_size=size("maximum"))
+
+    def focus(self, window):
+        self._run("xdotool", "windowfocus", "--sync", str(window))
+
+    def key(self, keys, window=None):
+        """Presses keys such as "ctrl+q" through XTEST, into `window` when given
+        (it gets the input focus first: synthetic events sent to a window are
+        ignored by most toolkits)."""
+        if window is not None:
+            self.focus(window)
+        self._run("xdotool", "key", "--clearmodifiers", *keys.split())
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to screen position (x, y) and clicks there (XTEST)."""
+        self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def resize(self, window, width, height):
+        self._run("xdotool", "windowsize", "--sync", str(window), str(width), str(height))
+
+    def close(self, window):
+        """Asks the window to close, as a window manager's close button does."""
+        _send_delete_window(self.display, window)
+
+    def screenshot(self, path):
+        """The whole screen as a PNG at `path`, returned as an Image."""
+        completed = self._run("import", "-display", self.display, "-window", "root",
+                              str(path), timeout=60)
+        if completed.returncode != 0:
+            raise AssertionError(f"screenshot failed: {completed.stderr}")
+        return Image.load(path)
+
+    def wait_for_colour(self, colour, geometry, path, share=0.5, timeout=30.0):
+        """Takes screenshots until at least `share` of `geometry` shows `colour`
+        (a page is painted a moment after its load event); gives the last Image."""
+        deadline = time.monotonic() + timeout
+        while True:
+            image = self.screenshot(path)
+            if image.share_of(colour, geometry) >= share:
+                return image
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{colour} covers {image.share_of(colour, geometry):.0%} "
+                                     f"of {geometry}, not {share:.0%}, after {timeout:.0f} s")
+            time.sleep(0.3)
+
+
+class Image:
+    """A screenshot's pixels (read through ImageMagick's PPM output)."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self._rgb = width, height, rgb
+
+    @classmethod
+    def load(cls, path):
+        ppm = subprocess.run(["convert", str(path), "ppm:-"], capture_output=True,
+                             check=True, timeout=60).stdout
+        # P6 header: magic, width, height, maximum value, each followed by white space.
+        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        width, height = int(fields.group(1)), int(fields.group(2))
+        return cls(width, height, ppm[fields.end():])
+
+    def pixel(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self._rgb[offset:offset + 3])
+
+    def share_of(self, colour, geometry, tolerance=8):
+        """The share of pixels inside `geometry` within `tolerance` of `colour`."""
+        matching = total = 0
+        for y in range(max(0, geometry.y), min(self.height, geometry.y + geometry.height)):
+            for x in range(max(0, geometry.x), min(self.width, geometry.x + geometry.width), 2):
+                total += 1
+                if all(abs(a - b) <= tolerance for a, b in zip(self.pixel(x, y), colour)):
+                    matching += 1
+        return matching / total if total else 0.0
+
+
+# -- WM_DELETE_WINDOW through libX11 ---------------------------------------------
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def _libx11():
+    library = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    library.XOpenDisplay.restype = ctypes.c_void_p
+    library.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    library.XInternAtom.restype = ctypes.c_ulong
+    library.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    library.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_long, ctypes.POINTER(_XEvent)]
+    library.XFlush.argtypes = [ctypes.c_void_p]
+    library.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return library
+
+
+def _send_delete_window(display_name, window):
+    x = _libx11()
+    display = x.XOpenDisplay(display_name.encode())
+    if not display:
+        raise AssertionError(f"cannot open display {display_name}")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        x.XFlush(display)
+    finally:
+        x.XCloseDisplay(display)
