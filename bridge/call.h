@@ -37,18 +37,28 @@ struct BridgeReply {
     Payload body;
 
     static BridgeReply success(Payload body) { return {Outcome::ok, std::move(body)}; }
-    static BridgeReply failure(std::string text) { return {Outcome::error, nlohmann::json(std::move(text))}; }
+    static BridgeReply failure(std::string text) {
+        return {Outcome::error, nlohmann::json(std::move(text))};
+    }
 };
 
 // Delivers the reply of one call. Called at most once, now or later, from any thread.
 using Responder = std::function<void(BridgeReply)>;
 
+// The scope entries that apply to one call: those of the grants that let it
+// through, in grant order, then those of the extension's global scope.
+struct CommandScope {
+    std::vector<nlohmann::json> allowed;
+    std::vector<nlohmann::json> denied;
+};
+
 // A call that passed the host's tests, as an extension's command receives it:
-// the grants that let it through travel with it as its scopes.
+// the grants that let it through travel with it, and so do their scopes.
 struct CommandInvocation {
     std::string command_name;
     BridgeCall call;
     std::vector<CommandGrant> grants;
+    CommandScope scope;
 };
 
 } // namespace palvenor

@@ -12,12 +12,15 @@ function(palvenor_embed_text)
         get_filename_component(absolute "${file}" ABSOLUTE)
         list(APPEND inputs "${absolute}")
     endforeach()
+    # The list travels as one argument; its separators must survive the command line.
+    string(REPLACE ";" "$<SEMICOLON>" inputs_argument "${inputs}")
     add_custom_command(
         OUTPUT "${out}"
         COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAMESPACE=${EMBED_NAMESPACE}
-                "-DFILES=${inputs}" -P "${PALVENOR_EMBED_SCRIPT}"
+                "-DFILES=${inputs_argument}" -P "${PALVENOR_EMBED_SCRIPT}"
         DEPENDS ${inputs} "${PALVENOR_EMBED_SCRIPT}"
-        COMMENT "Embedding ${EMBED_HEADER}")
+        COMMENT "Embedding ${EMBED_HEADER}"
+        VERBATIM)
     target_sources(${EMBED_TARGET} PRIVATE "${out}")
     target_include_directories(${EMBED_TARGET} PUBLIC "${CMAKE_BINARY_DIR}/generated")
 endfunction()

@@ -1,0 +1,246 @@
+'use strict'
+
+const test = require('node:test')
+const assert = require('node:assert/strict')
+const { Page, response, testKey } = require('./page.js')
+
+test('the page-visible properties have their values and descriptors', () => {
+  const page = new Page()
+  const described = page.run(`
+    const describe = (holder, name) => {
+      const d = Object.getOwnPropertyDescriptor(holder, name)
+      return d && { writable: d.writable, enumerable: d.enumerable, configurable: d.configurable }
+    }
+    const internals = window.__VANTREL_INTERNALS__
+    const fixed = { writable: false, enumerable: false, configurable: false }
+    const rows = [
+      [window, 'isVantrel'], [window, '__VANTREL_INTERNALS__'], [window, 'ipc'],
+      [window, '__internal_unstable_listeners_function_id__'], [window, '__VANTREL_EVENT_PLUGIN_INTERNALS__'],
+      [internals, 'metadata'], [internals, '__VANTREL_PATTERN__'], [internals, 'postMessage'],
+      [internals, 'ipc'], [internals, 'convertFileSrc'], [internals, 'transformCallback'],
+      [internals, 'unregisterCallback'], [internals, 'runCallback'], [internals, 'callbacks'],
+      [internals, 'invoke'], [internals.plugins, 'path']
+    ]
+    JSON.stringify({
+      fixed: rows.filter(([h, n]) => JSON.stringify(describe(h, n)) !== JSON.stringify(fixed)).map(([, n]) => n),
+      plugins: describe(internals, 'plugins'),
+      isVantrel: window.isVantrel,
+      metadata: internals.metadata,
+      pattern: internals.__VANTREL_PATTERN__,
+      patternFrozen: Object.isFrozen(internals.__VANTREL_PATTERN__),
+      ipcFrozen: Object.isFrozen(internals.ipc),
+      path: internals.plugins.path,
+      eventInternals: Object.keys(window.__VANTREL_EVENT_PLUGIN_INTERNALS__),
+      callbacksIsMap: internals.callbacks instanceof Map,
+      file: internals.convertFileSrc('/a b/c?.png'),
+      fileWith: internals.convertFileSrc('/x', 'stream')
+    })
+  `)
+  assert.deepEqual(JSON.parse(described), {
+    fixed: [],
+    plugins: { writable: true, enumerable: true, configurable: true },
+    isVantrel: true,
+    metadata: { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } },
+    pattern: { pattern: 'brownfield' },
+    patternFrozen: true,
+    ipcFrozen: true,
+    path: { sep: '/', delimiter: ':' },
+    eventInternals: ['unregisterListener'],
+    callbacksIsMap: true,
+    file: 'asset://localhost/%2Fa%20b%2Fc%3F.png',
+    fileWith: 'stream://localhost/%2Fx'
+  })
+  page.run(`
+    'use strict'
+    for (const attempt of [
+      () => { window.isVantrel = false },
+      () => { delete window.__VANTREL_INTERNALS__.runCallback },
+      () => { window.__VANTREL_INTERNALS__.invoke = null },
+      () => Object.defineProperty(window.__VANTREL_INTERNALS__, 'metadata', { value: 1 }),
+      () => { window.__VANTREL_INTERNALS__.__VANTREL_PATTERN__.pattern = 'x' }
+    ]) {
+      let threw = false
+      try { attempt() } catch { threw = true }
+      if (!threw) throw new Error('the page changed a bridge property: ' + attempt)
+    }
+  `)
+})
+
+test('invoke goes over the custom scheme and reads the answer by its content type', async () => {
+  const answers = [
+    { headers: { 'Vantrel-Response': 'ok', 'Content-Type': 'application/json' }, body: '{"a":1}' },
+    { headers: { 'Vantrel-Response': 'ok', 'Content-Type': 'application/octet-stream' }, body: 'AB' },
+    { status: 500, headers: { 'Content-Type': 'text/plain' }, body: 'missing Origin header' },
+    { headers: { 'Vantrel-Response': 'error', 'Content-Type': 'application/json, text/plain' }, body: '"no"' }
+  ]
+  let next = 0
+  const page = new Page({ answer: () => response(answers[next++]) })
+  page.run(`
+    window.results = []
+    const record = (p) => p.then((v) => results.push(['ok', v]), (e) => results.push(['error', e]))
+    record(__VANTREL_INTERNALS__.invoke('plugin:opener|open_url', { url: 'https://x.test/' }, { headers: { 'X-Extra': '1', 'vantrel-invoke-key': 'forged' } }))
+    record(__VANTREL_INTERNALS__.invoke('bytes'))
+    record(__VANTREL_INTERNALS__.invoke('text'))
+    record(__VANTREL_INTERNALS__.invoke('listed'))
+  `)
+  await page.settle(10)
+  const first = page.requests[0]
+  assert.equal(first.url, 'ipc://localhost/plugin%3Aopener%7Copen_url')
+  assert.equal(first.init.method, 'POST')
+  assert.equal(Object.getPrototypeOf(first.init), null)
+  const headers = { ...first.init.headers }
+  assert.equal(headers['Content-Type'], 'application/json')
+  assert.equal(headers['Vantrel-Invoke-Key'], testKey)
+  assert.equal(headers['X-Extra'], '1')
+  assert.equal('vantrel-invoke-key' in headers, false)
+  assert.match(headers['Vantrel-Callback'], /^\d+$/)
+  assert.match(headers['Vantrel-Error'], /^\d+$/)
+  assert.equal(first.init.body, '{"url":"https://x.test/"}')
+  assert.equal(page.requests[1].init.body, '{}') // the default payload
+  const results = page.value(
+    "results.map(([o, v]) => [o, Object.prototype.toString.call(v) === '[object ArrayBuffer]' ? [...new Uint8Array(v)] : v])"
+  )
+  assert.deepEqual(results, [
+    ['ok', { a: 1 }],
+    ['ok', [65, 66]],
+    ['error', 'missing Origin header'],
+    ['error', 'no']
+  ])
+  assert.equal(page.run('__VANTREL_INTERNALS__.callbacks.size'), 0) // one-shot callbacks, both removed
+  assert.equal(page.posted.length, 0)
+})
+
+test('the payload encoder sends buffers, views and arrays raw and the rest as JSON', async () => {
+  const page = new Page({ answer: () => new Promise(() => {}) })
+  page.run(`
+    const call = (payload) => __VANTREL_INTERNALS__.invoke('c', payload)
+    const buffer = new Uint8Array([1, 2]).buffer
+    window.raw = [buffer, new Uint16Array([3]), new DataView(buffer), [4, 5]]
+    for (const payload of raw) call(payload)
+    call({ m: new Map([['k', 1]]), u: new Uint8Array([6, 7]), b: new Uint8Array([8]).buffer,
+           own: { __VANTREL_TO_IPC_KEY__: () => 'converted' } })
+  `)
+  const raw = page.run('raw')
+  for (let i = 0; i < 4; ++i) {
+    assert.equal(page.requests[i].init.headers['Content-Type'], 'application/octet-stream')
+    assert.equal(page.requests[i].init.body, raw[i])
+  }
+  assert.equal(page.requests[4].init.headers['Content-Type'], 'application/json')
+  assert.deepEqual(JSON.parse(page.requests[4].init.body), { m: { k: 1 }, u: [6, 7], b: [8], own: 'converted' })
+})
+
+test('a failed custom scheme falls back to the message port for the rest of the document', async () => {
+  const page = new Page({ answer: () => new TypeError('Load failed') })
+  page.run(`
+    window.settled = []
+    __VANTREL_INTERNALS__.invoke('plugin:opener|open_url', { url: 'https://x.test/' }, { headers: { a: 'b' } })
+      .catch((e) => settled.push(e))
+  `)
+  await page.settle(10)
+  assert.equal(page.requests.length, 1)
+  assert.equal(page.warnings().length, 1)
+  assert.equal(page.warnings()[0].values[0], 'IPC custom protocol failed, Vantrel will now use the postMessage interface instead')
+  assert.equal(page.posted.length, 1)
+  const message = JSON.parse(page.posted[0])
+  assert.deepEqual(Object.keys(message), ['cmd', 'callback', 'error', 'options', 'payload', '__VANTREL_INVOKE_KEY__'])
+  assert.equal(message.cmd, 'plugin:opener|open_url')
+  assert.deepEqual(message.options, { headers: { a: 'b' }, customProtocolIpcBlocked: true })
+  assert.deepEqual(message.payload, { url: 'https://x.test/' })
+  assert.equal(message.__VANTREL_INVOKE_KEY__, testKey)
+  const headers = page.requests[0].init.headers
+  assert.equal(String(message.callback), headers['Vantrel-Callback']) // the same ids again
+  assert.equal(String(message.error), headers['Vantrel-Error'])
+
+  // The host answers the posted call with a script.
+  page.run(`__VANTREL_INTERNALS__.runCallback(${message.error}, "Command plugin:opener|open_url not allowed by ACL")`)
+  await page.settle()
+  assert.deepEqual(page.value('settled'), ['Command plugin:opener|open_url not allowed by ACL'])
+
+  page.run(`__VANTREL_INTERNALS__.invoke('second', new Uint8Array([1, 2]))`)
+  await page.settle()
+  assert.equal(page.requests.length, 1) // straight to the port now
+  assert.equal(page.posted.length, 2)
+  assert.deepEqual(JSON.parse(page.posted[1]).payload, [1, 2])
+
+  // A new document tries the scheme again.
+  const reloaded = new Page({ answer: () => new TypeError('Load failed') })
+  reloaded.run(`__VANTREL_INTERNALS__.invoke('again')`)
+  assert.equal(reloaded.requests.length, 1)
+})
+
+test('runCallback warns about an id it does not know', () => {
+  const page = new Page()
+  page.run('__VANTREL_INTERNALS__.runCallback(5, 1)')
+  assert.equal(page.warnings().length, 1)
+  assert.match(page.warnings()[0].values[0], /^\[VANTREL\] Couldn't find callback id 5\. /)
+  const kept = page.run(`
+    const id = __VANTREL_INTERNALS__.transformCallback((v) => v * 2, false)
+    const once = __VANTREL_INTERNALS__.transformCallback((v) => v, true)
+    __VANTREL_INTERNALS__.runCallback(id, 1)
+    __VANTREL_INTERNALS__.runCallback(once, 1)
+    const result = [__VANTREL_INTERNALS__.callbacks.has(id), __VANTREL_INTERNALS__.callbacks.has(once),
+                    __VANTREL_INTERNALS__.callbacks.get(id)(21)]
+    __VANTREL_INTERNALS__.unregisterCallback(id)
+    __VANTREL_INTERNALS__.unregisterCallback(12345)
+    result.concat(__VANTREL_INTERNALS__.callbacks.has(id))
+  `)
+  assert.deepEqual([...kept], [true, false, 42, false])
+})
+
+test('calls made before ipc exists are queued and sent in order', async () => {
+  // Defers the definition of the bridge object's ipc, as if it came late.
+  const page = new Page({
+    beforeScripts(page) {
+      page.run(`
+        const define = Object.defineProperty
+        window.deferred = []
+        Object.defineProperty = function (holder, name, descriptor) {
+          if (holder === window.__VANTREL_INTERNALS__ && name === 'ipc') {
+            deferred.push(() => define(holder, name, descriptor))
+            return holder
+          }
+          return define(holder, name, descriptor)
+        }
+      `)
+    }
+  })
+  page.run(`
+    __VANTREL_INTERNALS__.invoke('first').catch(() => {})
+    __VANTREL_INTERNALS__.invoke('second').catch(() => {})
+  `)
+  await page.settle(120)
+  assert.equal(page.requests.length, 0)
+  page.run('deferred[0]()')
+  page.run(`__VANTREL_INTERNALS__.invoke('third').catch(() => {})`) // queued behind the others
+  await page.settle(120)
+  assert.deepEqual(page.requests.map((r) => r.url.split('/').pop()), ['first', 'second', 'third'])
+})
+
+test('event delivery runs the listed listeners and unregistering drops a callback', () => {
+  const page = new Page()
+  const seen = page.run(`
+    window.seen = []
+    const handler = __VANTREL_INTERNALS__.transformCallback((e) => seen.push([e.id, e.payload]))
+    Object.defineProperty(window, '__internal_unstable_listeners_object_id__', { value: Object.create(null) })
+    window['__internal_unstable_listeners_object_id__']['vantrel://resize'] = {}
+    Object.defineProperty(window['__internal_unstable_listeners_object_id__']['vantrel://resize'], 7,
+      { value: { target: { kind: 'Any' }, handlerId: handler }, configurable: true })
+    const deliver = window['__internal_unstable_listeners_function_id__']
+    deliver({ event: 'vantrel://resize', payload: '{"width":1}' }, [7, 8])
+    deliver({ event: 'vantrel://move', payload: '{}' }, [7])
+    window.__VANTREL_EVENT_PLUGIN_INTERNALS__.unregisterListener('vantrel://resize', 7)
+    window.__VANTREL_EVENT_PLUGIN_INTERNALS__.unregisterListener('vantrel://resize', 99)
+    window.__VANTREL_EVENT_PLUGIN_INTERNALS__.unregisterListener('none', 7)
+    JSON.stringify([seen, __VANTREL_INTERNALS__.callbacks.has(handler)])
+  `)
+  assert.deepEqual(JSON.parse(seen), [[[7, '{"width":1}']], false])
+})
+
+test('print asks the host and its promise is refused', async () => {
+  const page = new Page()
+  page.run(`window.printed = []; window.print('ignored').catch((e) => printed.push(e))`)
+  await page.settle(10)
+  assert.equal(page.requests[0].url, 'ipc://localhost/plugin%3Awebview%7Cprint')
+  assert.equal(page.requests[0].init.body, '{}')
+  assert.deepEqual(page.value('printed'), ['Command plugin:webview|print not allowed by ACL'])
+})

@@ -1,0 +1,147 @@
+// The bridge object's postMessage: carries one call message to the host, over
+// the "ipc" custom scheme until that fails once in this document, then over
+// the message port.
+//
+// The bridge key lives in this closure only. Nothing here hands it to an
+// object or function that the page could replace or observe: every global the
+// transport uses after document start is captured now, and the objects that
+// carry the key have no prototype (so no accessor a page adds to
+// Object.prototype runs on them).
+;(function () {
+  const key = __PALVENOR_FILL_BRIDGE_KEY__
+
+  const fetchRequest = window.fetch.bind(window)
+  const port = window.ipc
+  const postToPort = port ? port.postMessage.bind(port) : null
+  const stringify = JSON.stringify
+  const encodeComponent = encodeURIComponent
+  const createObject = Object.create
+  const ownKeys = Object.keys
+  const isView = ArrayBuffer.isView
+  const isArray = Array.isArray
+  const internals = window.__VANTREL_INTERNALS__
+
+  let customProtocolFailed = false
+
+  // Map → plain object, Uint8Array and ArrayBuffer → arrays of numbers, and
+  // objects that know their own bridge form → that form.
+  function replacer(_name, value) {
+    if (value instanceof Map) {
+      return Object.fromEntries(value)
+    }
+    if (value instanceof Uint8Array) {
+      return Array.from(value)
+    }
+    if (value instanceof ArrayBuffer) {
+      return Array.from(new Uint8Array(value))
+    }
+    if (value !== null && typeof value === 'object' && '__VANTREL_TO_IPC_KEY__' in value) {
+      return value.__VANTREL_TO_IPC_KEY__()
+    }
+    return value
+  }
+
+  function jsonText(value) {
+    const text = stringify(value, replacer)
+    return text === undefined ? 'null' : text
+  }
+
+  function encodePayload(payload) {
+    if (payload instanceof ArrayBuffer || isView(payload) || isArray(payload)) {
+      return { contentType: 'application/octet-stream', body: payload }
+    }
+    return { contentType: 'application/json', body: jsonText(payload) }
+  }
+
+  function isOwnHeader(name) {
+    const lower = String(name).toLowerCase()
+    return (
+      lower === 'content-type' ||
+      lower === 'vantrel-callback' ||
+      lower === 'vantrel-error' ||
+      lower === 'vantrel-invoke-key'
+    )
+  }
+
+  function sendByPort(message) {
+    if (!postToPort) {
+      console.error('[VANTREL] the message port is missing; the call cannot be sent')
+      return
+    }
+    const options = Object.assign({}, message.options, {
+      customProtocolIpcBlocked: customProtocolFailed
+    })
+    postToPort(
+      '{"cmd":' + stringify(message.cmd) +
+        ',"callback":' + stringify(message.callback) +
+        ',"error":' + stringify(message.error) +
+        ',"options":' + jsonText(options) +
+        ',"payload":' + jsonText(message.payload) +
+        ',"__VANTREL_INVOKE_KEY__":' + stringify(key) +
+        '}'
+    )
+  }
+
+  function readAnswer(response, callback, error) {
+    const id = response.headers.get('Vantrel-Response') === 'ok' ? callback : error
+    const type = (response.headers.get('Content-Type') || '').split(',')[0].trim()
+    const body =
+      type === 'application/json'
+        ? response.json()
+        : type === 'text/plain'
+          ? response.text()
+          : response.arrayBuffer()
+    return body.then((value) => ({ id, value }))
+  }
+
+  function sendByScheme(message) {
+    const { contentType, body } = encodePayload(message.payload)
+    const headers = createObject(null)
+    const extra = message.options && message.options.headers
+    if (extra) {
+      for (const name of ownKeys(extra)) {
+        if (!isOwnHeader(name)) {
+          headers[name] = extra[name]
+        }
+      }
+    }
+    headers['Content-Type'] = contentType
+    headers['Vantrel-Callback'] = String(message.callback)
+    headers['Vantrel-Error'] = String(message.error)
+    headers['Vantrel-Invoke-Key'] = key
+    const init = createObject(null)
+    init.method = 'POST'
+    init.headers = headers
+    init.body = body
+    let request
+    try {
+      request = fetchRequest('ipc://localhost/' + encodeComponent(message.cmd), init)
+    } catch (failure) {
+      request = Promise.reject(failure)
+    }
+    request
+      .then((response) => readAnswer(response, message.callback, message.error))
+      .then(
+        (answer) => internals.runCallback(answer.id, answer.value),
+        (failure) => {
+          // The console is looked up now, not captured: it never sees the key.
+          console.warn(
+            'IPC custom protocol failed, Vantrel will now use the postMessage interface instead',
+            failure
+          )
+          customProtocolFailed = true
+          sendByPort(message)
+        }
+      )
+  }
+
+  Object.defineProperty(internals, 'postMessage', {
+    value: function postMessage(message) {
+      if (customProtocolFailed) {
+        sendByPort(message)
+      } else {
+        sendByScheme(message)
+      }
+    }
+  })
+})()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "bridge/call.h"
+#include "bridge/webview_labels.h"
+#include "shell/http.h"
+
+#include <expected>
+#include <optional>
+
+namespace palvenor {
+
+// Turns a request of the "ipc" scheme into a call, applying the request rules
+// in their order; the first rule that fails gives the answer that ends the
+// request instead (405, 500 with its text, or the 200 of a preflight).
+// `owner` is the web view that made the request, nullopt when it is gone.
+std::expected<BridgeCall, HttpResponse>
+bridge_call_from_request(const HttpRequest& request, const std::optional<WebViewLabels>& owner);
+
+} // namespace palvenor

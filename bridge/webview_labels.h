@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace palvenor {
+
+// The labels of the web view that carried a call and of its window.
+struct WebViewLabels {
+    std::string webview;
+    std::string window;
+
+    bool operator==(const WebViewLabels&) const = default;
+};
+
+} // namespace palvenor

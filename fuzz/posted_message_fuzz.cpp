@@ -1,0 +1,146 @@
+// Feeds the message port's parser, and the host behind it, posted texts of
+// any shape. Each text must give at most one script to evaluate.
+
+#include "bridge/bridge_host.h"
+#include "bridge/builtin_groups.h"
+#include "bridge/posted_message.h"
+#include "context/access_list.h"
+
+#include <array>
+#include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace palvenor;
+
+constexpr std::string_view key = "0123456789abcdefghij";
+
+struct Fixture {
+    Fixture() {
+        for (auto& group : builtin_command_groups()) {
+            const std::string name(group->name());
+            extensions[name] = std::move(group);
+        }
+        extensions["__VANTREL_CHANNEL__"] = make_channel_extension(channels);
+    }
+
+    AccessList access = compiled_access_list();
+    ChannelStore channels;
+    std::map<std::string, std::unique_ptr<Extension>, std::less<>> extensions;
+    BridgeHost host{
+        std::string(key), access,
+        [this](std::string_view name) -> Extension* {
+            const auto found = extensions.find(name);
+            return found == extensions.end() ? nullptr : found->second.get();
+        },
+        [](std::string_view) {}}; // wrong keys are common here; their line is tested elsewhere
+    Url remote = *Url::parse("https://palvenor.test/");
+    Url local = *Url::parse("vantrel://localhost/index.html");
+};
+
+// A JSON value of any type, nested a little.
+nlohmann::json fuzzed_value(FuzzedDataProvider& data, int depth = 0) {
+    switch (data.ConsumeIntegralInRange<int>(0, depth > 3 ? 5 : 7)) {
+    case 0:
+        return nullptr;
+    case 1:
+        return data.ConsumeBool();
+    case 2:
+        return data.ConsumeIntegral<std::int64_t>();
+    case 3:
+        return data.ConsumeIntegral<std::uint64_t>();
+    case 4:
+        return data.ConsumeFloatingPoint<double>();
+    case 5:
+        return data.ConsumeRandomLengthString(32);
+    case 6: {
+        auto array = nlohmann::json::array();
+        for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
+            array.push_back(fuzzed_value(data, depth + 1));
+        }
+        return array;
+    }
+    default: {
+        auto object = nlohmann::json::object();
+        for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
+            object[data.ConsumeRandomLengthString(8)] = fuzzed_value(data, depth + 1);
+        }
+        return object;
+    }
+    }
+}
+
+// A call message whose members are usually of the right type, so that the
+// host's later steps (key, access test, dispatch, answer) get fuzzed too.
+std::string fuzzed_message(FuzzedDataProvider& data) {
+    static constexpr std::array<std::string_view, 6> commands = {
+        "plugin:opener|open_url",
+        "plugin:__VANTREL_CHANNEL__|fetch",
+        "nothing",
+        "plugin:webview|print",
+        "plugin:missing|x",
+        "plugin:path|",
+    };
+    nlohmann::json message = nlohmann::json::object();
+    const auto member = [&](std::string_view name, auto likely) {
+        switch (data.ConsumeIntegralInRange<int>(0, 7)) {
+        case 0:
+            return; // absent
+        case 1:
+            message[std::string(name)] = fuzzed_value(data);
+            return;
+        default:
+            message[std::string(name)] = likely();
+            return;
+        }
+    };
+    member("cmd", [&] {
+        return data.ConsumeBool()
+                   ? nlohmann::json(commands[data.ConsumeIntegralInRange<std::size_t>(0, 5)])
+                   : nlohmann::json(data.ConsumeRandomLengthString(40));
+    });
+    member("callback", [&] { return nlohmann::json(data.ConsumeIntegral<std::uint32_t>()); });
+    member("error", [&] { return nlohmann::json(data.ConsumeIntegral<std::uint32_t>()); });
+    member("payload", [&] { return fuzzed_value(data); });
+    member("__VANTREL_INVOKE_KEY__", [&] { return nlohmann::json(key); });
+    member("options", [&] {
+        nlohmann::json options = nlohmann::json::object();
+        if (data.ConsumeBool()) {
+            options["customProtocolIpcBlocked"] = data.ConsumeBool();
+        }
+        if (data.ConsumeBool()) {
+            options["headers"] = {{"Vantrel-Channel-Id", data.ConsumeRandomLengthString(12)}};
+        }
+        return options;
+    });
+    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static Fixture fixture;
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte picks the posting page and whether the rest is the text
+    // itself or the makings of a call message.
+    const Url& frame = bytes[0] % 2 == 0 ? fixture.remote : fixture.local;
+    FuzzedDataProvider data(bytes + 1, size - 1);
+    const std::string text =
+        bytes[0] % 4 >= 2 ? fuzzed_message(data) : data.ConsumeRemainingBytesAsString();
+
+    (void)bridge_call_from_posted_text(text, frame, {"main", "main"});
+
+    int scripts = 0;
+    fixture.host.handle_posted_message(text, frame, {"main", "main"},
+                                       [&scripts](const std::string&) { ++scripts; });
+    if (scripts > 1) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "shell/app_builder.h"
+
+#include "bridge/bridge_key.h"
+#include "bridge/builtin_groups.h"
+#include "bridge/page_scripts.h"
+#include "shell/menu_model.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+namespace palvenor {
+
+std::expected<AppBuilder, std::string> AppBuilder::create() {
+    auto key = make_bridge_key();
+    if (!key) {
+        return std::unexpected(key.error());
+    }
+    auto transport = transport_script(*key);
+    return AppBuilder(std::move(*key), std::move(transport));
+}
+
+AppBuilder::AppBuilder(std::string bridge_key, std::string transport_script)
+    : bridge_key_(std::move(bridge_key))
+    , transport_script_(std::move(transport_script)) {}
+
+AppBuilder& AppBuilder::register_extension(std::unique_ptr<Extension> extension) {
+    extensions_.add(std::move(extension));
+    return *this;
+}
+
+AppBuilder& AppBuilder::set_setup_hook(SetupHook hook) {
+    setup_hook_ = std::move(hook);
+    return *this;
+}
+
+std::expected<std::unique_ptr<Application>, std::string>
+AppBuilder::build(GeneratedContext context, const PlatformFactory& make_platform) && {
+    const PlatformOptions options{
+        .identifier = context.identity().identifier,
+        .window_icon = context.window_icon(),
+    };
+    auto platform = make_platform(options);
+    if (!platform) {
+        return std::unexpected(platform.error());
+    }
+    auto app = std::make_unique<Application>(Application::BuilderKey(), std::move(context),
+                                             std::move(*platform), std::move(bridge_key_),
+                                             std::move(transport_script_), std::move(setup_hook_));
+
+    const auto& identity = app->identity();
+    if (auto installed =
+            app->platform_->install_menu(default_menu(identity.product_name, identity.version));
+        !installed) {
+        return std::unexpected("failed to install the menu: " + installed.error());
+    }
+
+    app->extensions_ = std::move(extensions_);
+    for (auto& group : builtin_command_groups()) {
+        app->extensions_.add(std::move(group));
+    }
+    app->extensions_.add(make_channel_extension(app->channels_));
+
+    const auto& extension_settings = app->settings().extensions;
+    for (auto* extension : app->extensions_.in_order()) {
+        const auto entry = extension_settings.find(std::string(extension->name()));
+        const auto& config = entry == extension_settings.end() ? nlohmann::json() : entry->second;
+        if (auto ready = extension->initialise(config, app->state_); !ready) {
+            return std::unexpected("failed to initialise the extension \"" +
+                                   std::string(extension->name()) + "\": " + ready.error());
+        }
+    }
+    return app;
+}
+
+} // namespace palvenor

@@ -1,0 +1,176 @@
+#include "shell/application.h"
+
+#include "bridge/page_scripts.h"
+#include "shell/drag_events.h"
+#include "shell/embedded_content.h"
+#include "shell/navigation_chain.h"
+#include "src/lib/failure_report.h"
+
+#include <optional>
+#include <utility>
+
+namespace palvenor {
+
+namespace {
+
+// The origin that embedded content answers name as allowed to read them.
+constexpr std::string_view embedded_content_origin = "vantrel://localhost";
+
+constexpr std::string_view setup_failure_prefix =
+    "Failed to setup app: error encountered during setup hook: ";
+
+} // namespace
+
+Application::Application(BuilderKey /*key*/, GeneratedContext context,
+                         std::unique_ptr<Platform> platform, std::string bridge_key,
+                         std::string transport_script, SetupHook setup_hook)
+    : context_(std::move(context))
+    , platform_(std::move(platform))
+    , transport_script_(std::move(transport_script))
+    , bridge_(std::move(bridge_key), context_.access_list(),
+              [this](std::string_view name) { return extensions_.find(name); })
+    , setup_hook_(std::move(setup_hook))
+    , main_thread_(std::this_thread::get_id()) {}
+
+std::expected<void, std::string> Application::create_window(MainWindowSpec spec) {
+    if (std::this_thread::get_id() != main_thread_) {
+        return std::unexpected("failed to create webview: not on the main thread");
+    }
+    if (windows_.contains(spec.label)) {
+        return std::unexpected("a window labelled \"" + spec.label + "\" already exists");
+    }
+    // A window holds one web view, labelled like the window.
+    const WebViewLabels labels{.webview = spec.label, .window = spec.label};
+    auto webview =
+        platform_->create_window(webview_request(std::move(spec), labels),
+                                 [this, label = labels.window] { window_destroyed(label); });
+    if (!webview) {
+        return std::unexpected("failed to create webview: " + webview.error());
+    }
+    windows_.emplace(labels.window, Window{labels, std::move(*webview)});
+    return {};
+}
+
+void Application::run() {
+    platform_->run([this] {
+        if (!setup_hook_) {
+            return;
+        }
+        if (auto done = setup_hook_(*this); !done) {
+            fail_start(std::string(setup_failure_prefix) + done.error());
+        }
+    });
+}
+
+WebViewRequest Application::webview_request(MainWindowSpec spec, const WebViewLabels& labels) {
+    auto hooks = main_window_hooks(spec, labels);
+    return WebViewRequest{
+        .spec = std::move(spec),
+        .hooks = std::move(hooks),
+        .initialization_scripts = page_scripts(labels),
+        .schemes = custom_schemes(labels),
+        .on_posted_message =
+            [this, labels](std::string_view text, const Url& frame_url, ScriptEvaluator evaluate) {
+                bridge_.handle_posted_message(text, frame_url, labels, std::move(evaluate));
+            },
+    };
+}
+
+WebViewHooks Application::main_window_hooks(const MainWindowSpec& spec,
+                                            const WebViewLabels& labels) {
+    WebViewHooks hooks;
+    if (spec.navigation_policy) {
+        hooks.navigation = NavigationHookChain(
+            *spec.navigation_policy, labels.webview,
+            [this, label = labels.webview] { return has_webview(label); }, extensions_.in_order());
+    }
+    // Every download is accepted where the platform proposes to save it.
+    hooks.download_start = [](std::string_view /*source_url*/,
+                              std::string path) -> std::optional<std::string> { return path; };
+    hooks.page_load = [this, label = labels.webview](PageLoadEvent event, std::string_view url) {
+        for (auto* extension : extensions_.in_order()) {
+            extension->on_page_load(label, event, url);
+        }
+    };
+    hooks.content_crash = [this, label = labels.webview] { reload_webview(label); };
+    // The window takes every drag itself and tells the page's listeners of it.
+    hooks.drop = [this, window = labels.window](const DragEvent& event) {
+        emit_window_event(window, drag_event_name(event.kind), drag_event_payload(event));
+        return true;
+    };
+    return hooks;
+}
+
+std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& labels) {
+    return {
+        CustomScheme{
+            .name = "vantrel",
+            .traits = {.display_isolated = true},
+            .handler =
+                [this](const HttpRequest& request, SchemeResponder respond) {
+                    respond(
+                        answer_embedded_content(assets(), request.url, embedded_content_origin));
+                },
+        },
+        CustomScheme{
+            .name = "ipc",
+            .traits = {.secure = true, .cors_enabled = true},
+            .handler =
+                [this, labels](const HttpRequest& request, SchemeResponder respond) {
+                    auto owner = has_webview(labels.webview) ? std::optional(labels) : std::nullopt;
+                    bridge_.handle_scheme_request(request, std::move(owner), std::move(respond));
+                },
+        },
+    };
+}
+
+std::vector<std::string> Application::page_scripts(const WebViewLabels& labels) const {
+    PageScriptInputs inputs{
+        .transport = transport_script_,
+        .window_label = labels.window,
+        .webview_label = labels.webview,
+        .extension_scripts = {},
+    };
+    for (const auto* extension : extensions_.in_order()) {
+        inputs.extension_scripts.push_back(extension->page_script());
+    }
+    return document_start_scripts(inputs);
+}
+
+const Application::Window* Application::window_of(std::string_view webview_label) const {
+    for (const auto& [label, window] : windows_) {
+        if (window.labels.webview == webview_label) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+bool Application::has_webview(std::string_view webview_label) const {
+    return window_of(webview_label) != nullptr;
+}
+
+void Application::reload_webview(std::string_view webview_label) {
+    if (const auto* window = window_of(webview_label)) {
+        window->webview->reload();
+    }
+}
+
+void Application::emit_window_event(const std::string& window_label, std::string_view event,
+                                    const nlohmann::json& payload) {
+    for (const auto& delivery : event_listeners_.emit(event, WindowTarget{window_label}, payload)) {
+        if (const auto* window = window_of(delivery.webview)) {
+            window->webview->evaluate_script(delivery.script);
+        }
+    }
+}
+
+void Application::window_destroyed(const std::string& window_label) {
+    windows_.erase(window_label);
+    // The last window's end is an exit request that nothing prevents.
+    if (windows_.empty()) {
+        platform_->quit();
+    }
+}
+
+} // namespace palvenor

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/menu_model.h"
+
+#include <gtk/gtk.h>
+
+namespace palvenor::gtk {
+
+// The standard About dialog with exactly the details given: the name and the
+// version, plus copyright and authors only when they are set.
+void show_about_dialog(GtkWindow* parent, const AboutDetails& details);
+
+} // namespace palvenor::gtk

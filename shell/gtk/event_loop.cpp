@@ -1,0 +1,136 @@
+// The Linux platform: a GtkApplication runs the event loop, and each window
+// holds one WebKitGTK web view.
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/menu_bar.h"
+#include "shell/gtk/web_context.h"
+#include "shell/gtk/web_view.h"
+#include "shell/platform.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace palvenor {
+
+namespace {
+
+using gtk::GObjectPtr;
+
+// The window icon over the compiled-in pixels, which outlive the process's
+// every window; nothing is copied.
+GObjectPtr<GdkPixbuf> window_icon_pixbuf(const WindowIcon& icon) {
+    if (icon.width == 0 || icon.height == 0 ||
+        icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) {
+        return nullptr;
+    }
+    return gtk::adopt(gdk_pixbuf_new_from_data(
+        icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+        static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
+}
+
+class GtkPlatform final : public Platform {
+public:
+    GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options)
+        : app_(std::move(app))
+        , options_(std::move(options)) {}
+
+    std::expected<void, std::string> install_menu(const MenuBar& menu) override {
+        // A second launch only asks the running one to show its window.
+        if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
+            return {};
+        }
+        return gtk::install_menu_bar(app_.get(), menu);
+    }
+
+    std::expected<std::shared_ptr<PlatformWebView>, std::string>
+    create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
+        auto& context = context_for(request.spec.incognito ? gtk::WebsiteDataStorage::ephemeral
+                                                           : gtk::WebsiteDataStorage::persistent);
+        for (const auto& scheme : request.schemes) {
+            context.add_scheme(scheme);
+        }
+        auto slot = std::make_shared<std::weak_ptr<gtk::WebViewHost>>();
+        auto host = gtk::WebViewHost::create(
+            app_.get(), context, std::move(request),
+            [this, slot, on_destroyed = std::move(on_destroyed)] {
+                std::erase_if(hosts_, [&](const auto& host) { return host == slot->lock(); });
+                on_destroyed();
+            });
+        *slot = host;
+        hosts_.push_back(host);
+        return host;
+    }
+
+    void run(std::function<void()> on_ready) override {
+        on_ready_ = std::move(on_ready);
+        g_signal_connect(app_.get(), "activate", G_CALLBACK(activated), this);
+        g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+    }
+
+    void quit() override { g_application_quit(G_APPLICATION(app_.get())); }
+
+private:
+    static void activated(GApplication* /*app*/, gpointer data) {
+        gtk::guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });
+    }
+
+    // The first activation is the loop's "ready"; a later one comes from a
+    // second launch and brings the running window to the front.
+    void activate() {
+        if (on_ready_) {
+            std::exchange(on_ready_, nullptr)();
+            return;
+        }
+        if (GList* windows = gtk_application_get_windows(app_.get())) {
+            gtk_window_present(GTK_WINDOW(windows->data));
+        }
+    }
+
+    gtk::WebContext& context_for(gtk::WebsiteDataStorage storage) {
+        auto& context = storage == gtk::WebsiteDataStorage::persistent ? persistent_ : ephemeral_;
+        if (!context) {
+            context = std::make_unique<gtk::WebContext>(storage, options_.identifier,
+                                                        options_.mock_capture_devices);
+        }
+        return *context;
+    }
+
+    GObjectPtr<GtkApplication> app_;
+    PlatformOptions options_;
+    std::function<void()> on_ready_;
+    std::unique_ptr<gtk::WebContext> persistent_;
+    std::unique_ptr<gtk::WebContext> ephemeral_;
+    std::vector<std::shared_ptr<gtk::WebViewHost>> hosts_;
+};
+
+} // namespace
+
+std::expected<std::unique_ptr<Platform>, std::string>
+make_platform(const PlatformOptions& options) {
+    // Names the windows' class after the application, as its desktop file expects.
+    g_set_prgname(options.identifier.c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = g_getenv("DISPLAY");
+        return std::unexpected(display != nullptr && *display != '\0'
+                                   ? std::string("cannot open display ") + display
+                                   : std::string("cannot open a display: DISPLAY is not set"));
+    }
+    auto app =
+        gtk::adopt(gtk_application_new(options.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    GError* raw_error = nullptr;
+    if (!g_application_register(G_APPLICATION(app.get()), nullptr, &raw_error)) {
+        const gtk::GErrorPtr error(raw_error);
+        return std::unexpected(std::string("cannot register the application: ") + error->message);
+    }
+    if (auto icon = window_icon_pixbuf(options.window_icon)) {
+        gtk_window_set_default_icon(icon.get());
+    }
+    return std::make_unique<GtkPlatform>(std::move(app), options);
+}
+
+} // namespace palvenor

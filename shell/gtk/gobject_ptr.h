@@ -1,0 +1,50 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+#include <utility>
+
+namespace palvenor::gtk {
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// Owns one reference to a GObject.
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+// Takes over a reference the caller already owns (a "transfer full" result).
+template <typename T>
+GObjectPtr<T> adopt(T* object) {
+    return GObjectPtr<T>(object);
+}
+
+// Adds a reference of its own to `object`.
+template <typename T>
+GObjectPtr<T> retain(T* object) {
+    return GObjectPtr<T>(static_cast<T*>(g_object_ref(object)));
+}
+
+// Takes over a floating reference, or adds one to an object that has none.
+template <typename T>
+GObjectPtr<T> sink(T* object) {
+    return GObjectPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
+}
+
+struct GFree {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+
+// Owns memory that GLib allocated.
+template <typename T>
+using GMemoryPtr = std::unique_ptr<T, GFree>;
+
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+} // namespace palvenor::gtk

@@ -1,0 +1,36 @@
+#include "shell/gtk/main_thread.h"
+
+#include "src/lib/failure_report.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <string>
+
+namespace palvenor::gtk {
+
+namespace {
+
+using Task = std::function<void()>;
+
+gboolean run_task(gpointer data) {
+    guarded("main-thread task", [&] { (*static_cast<Task*>(data))(); });
+    return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer data) {
+    std::unique_ptr<Task> owned(static_cast<Task*>(data));
+}
+
+} // namespace
+
+void run_on_main_thread(std::function<void()> task) {
+    auto owned = std::make_unique<Task>(std::move(task));
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, owned.release(), delete_task);
+}
+
+void fail_in_callback(const char* callback_name, const char* what) noexcept {
+    fail_start(std::string(callback_name) + " failed: " + what);
+}
+
+} // namespace palvenor::gtk

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+namespace palvenor::gtk {
+
+// Runs `task` on the main thread: at once when called there while the event
+// loop runs, otherwise from the loop as soon as it can.
+void run_on_main_thread(std::function<void()> task);
+
+// Ends the process with a failure report naming the callback.
+[[noreturn]] void fail_in_callback(const char* callback_name, const char* what) noexcept;
+
+// Runs a C callback's body. An exception cannot be carried back through GLib,
+// so one that escapes the body ends the process with a failure report.
+template <typename Body>
+void guarded(const char* callback_name, Body&& body) noexcept {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        fail_in_callback(callback_name, error.what());
+    } catch (...) {
+        fail_in_callback(callback_name, "an unknown exception");
+    }
+}
+
+} // namespace palvenor::gtk

@@ -1,0 +1,144 @@
+#include "shell/gtk/main_window.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace palvenor::gtk {
+
+namespace {
+
+int pixels(double logical) {
+    return static_cast<int>(std::lround(logical));
+}
+
+void set_size_limits(GtkWindow* window, const MainWindowSpec& spec) {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (spec.minWidth || spec.minHeight) {
+        geometry.min_width = pixels(spec.minWidth.value_or(0.0));
+        geometry.min_height = pixels(spec.minHeight.value_or(0.0));
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (spec.maxWidth || spec.maxHeight) {
+        constexpr double unlimited = std::numeric_limits<short>::max();
+        geometry.max_width = pixels(spec.maxWidth.value_or(unlimited));
+        geometry.max_height = pixels(spec.maxHeight.value_or(unlimited));
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints != 0) {
+        gtk_window_set_geometry_hints(window, nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
+    }
+}
+
+gboolean page_first(GtkWidget* widget, GdkEventKey* event, gpointer /*data*/) {
+    auto* window = GTK_WINDOW(widget);
+    // The web view takes the key and hands it to the page. A key the page does
+    // not handle comes back here, and the web view lets it through this time.
+    if (gtk_window_propagate_key_event(window, event)) {
+        return TRUE;
+    }
+    gtk_window_activate_key(window, event);
+    // Handled either way: the window's own handler would offer the key to the
+    // page a second time.
+    return TRUE;
+}
+
+// A click that arrives this soon after the window became active is the click
+// that activated it (the window manager sets the focus before it passes the
+// click on).
+constexpr gint64 activating_click_window_us = 150'000;
+
+struct FirstClickState {
+    gint64 activated_at_us = 0;
+    guint swallowed_button = 0;
+};
+
+void note_activation(GObject* object, GParamSpec* /*property*/, gpointer data) {
+    if (gtk_window_is_active(GTK_WINDOW(object))) {
+        static_cast<FirstClickState*>(data)->activated_at_us = g_get_monotonic_time();
+    }
+}
+
+gboolean first_click_press(GtkWidget* page, GdkEventButton* event, gpointer data) {
+    auto* state = static_cast<FirstClickState*>(data);
+    auto* window = GTK_WINDOW(gtk_widget_get_toplevel(page));
+    const bool just_activated =
+        g_get_monotonic_time() - state->activated_at_us < activating_click_window_us;
+    if (event->type != GDK_BUTTON_PRESS || (gtk_window_is_active(window) && !just_activated)) {
+        return FALSE;
+    }
+    state->swallowed_button = event->button;
+    state->activated_at_us = 0;
+    gtk_window_present_with_time(window, event->time);
+    return TRUE;
+}
+
+gboolean first_click_release(GtkWidget* /*page*/, GdkEventButton* event, gpointer data) {
+    auto* state = static_cast<FirstClickState*>(data);
+    if (state->swallowed_button == 0 || event->button != state->swallowed_button) {
+        return FALSE;
+    }
+    state->swallowed_button = 0;
+    return TRUE;
+}
+
+} // namespace
+
+GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& spec) {
+    auto* window = GTK_WINDOW(gtk_application_window_new(app));
+    // The title is the spec's alone: the page's title never reaches the window.
+    gtk_window_set_title(window, spec.hiddenTitle ? "" : spec.title.c_str());
+    gtk_window_set_default_size(window, pixels(spec.width), pixels(spec.height));
+    set_size_limits(window, spec);
+    if (spec.x && spec.y) {
+        gtk_window_move(window, pixels(*spec.x), pixels(*spec.y));
+    } else {
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    }
+    gtk_window_set_resizable(window, spec.resizable);
+    gtk_window_set_decorated(window, spec.decorations);
+    gtk_window_set_deletable(window, spec.closable);
+    gtk_window_set_accept_focus(window, spec.focusable);
+    gtk_window_set_focus_on_map(window, spec.focus);
+    gtk_window_set_keep_above(window, spec.alwaysOnTop);
+    gtk_window_set_keep_below(window, spec.alwaysOnBottom);
+    if (spec.visibleOnAllWorkspaces) {
+        gtk_window_stick(window);
+    }
+    return window;
+}
+
+void route_keys_to_page_first(GtkWindow* window) {
+    g_signal_connect(window, "key-press-event", G_CALLBACK(page_first), nullptr);
+}
+
+void activate_on_first_click(GtkWindow* window, GtkWidget* page) {
+    // The state lives as long as the window, which outlives the page in it.
+    auto* state = std::make_unique<FirstClickState>().release();
+    g_object_set_data_full(G_OBJECT(window), "palvenor-first-click", state, [](gpointer data) {
+        std::unique_ptr<FirstClickState> owned(static_cast<FirstClickState*>(data));
+    });
+    g_signal_connect(window, "notify::is-active", G_CALLBACK(note_activation), state);
+    g_signal_connect(page, "button-press-event", G_CALLBACK(first_click_press), state);
+    g_signal_connect(page, "button-release-event", G_CALLBACK(first_click_release), state);
+}
+
+void show_window(GtkWindow* window, const MainWindowSpec& spec) {
+    if (spec.maximized) {
+        gtk_window_maximize(window);
+    }
+    if (spec.fullscreen) {
+        gtk_window_fullscreen(window);
+    }
+    if (!spec.visible) {
+        return;
+    }
+    gtk_widget_show_all(GTK_WIDGET(window));
+    if (spec.focus) {
+        gtk_window_present(window);
+    }
+}
+
+} // namespace palvenor::gtk

@@ -1,0 +1,58 @@
+#include "shell/gtk/media_permission.h"
+
+#include "shell/gtk/main_thread.h"
+#include "shell/media_permission.h"
+#include "shell/url.h"
+
+#include <memory>
+
+namespace palvenor::gtk {
+
+namespace {
+
+bool is_camera_or_microphone_request(WebKitPermissionRequest* request) {
+    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+        return false;
+    }
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    // The same request type asks for the screen, which is neither.
+    return !webkit_user_media_permission_is_for_display_device(media) &&
+           (webkit_user_media_permission_is_for_audio_device(media) ||
+            webkit_user_media_permission_is_for_video_device(media));
+}
+
+// The engine does not say which page asks, so the view's current page stands
+// for it; the navigation rule keeps every frame of that page on the service.
+bool view_shows_the_service(WebKitWebView* view, const std::string& service_host) {
+    const char* uri = webkit_web_view_get_uri(view);
+    const auto page = uri != nullptr ? Url::parse(uri) : std::nullopt;
+    return grant_media_capture(page, service_host);
+}
+
+gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request,
+                              gpointer service_host) {
+    guarded("permission-request", [&] {
+        if (is_camera_or_microphone_request(request) &&
+            view_shows_the_service(view, *static_cast<const std::string*>(service_host))) {
+            webkit_permission_request_allow(request);
+        } else {
+            webkit_permission_request_deny(request);
+        }
+    });
+    return TRUE;
+}
+
+} // namespace
+
+void answer_permission_requests(WebKitWebView* view, std::string service_host) {
+    // The handler owns its copy of the host until it is disconnected.
+    auto owned = std::make_unique<std::string>(std::move(service_host));
+    g_signal_connect_data(
+        view, "permission-request", G_CALLBACK(permission_requested), owned.release(),
+        [](gpointer data, GClosure* /*closure*/) {
+            std::unique_ptr<std::string> released(static_cast<std::string*>(data));
+        },
+        GConnectFlags{});
+}
+
+} // namespace palvenor::gtk

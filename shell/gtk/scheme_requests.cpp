@@ -1,0 +1,126 @@
+#include "shell/gtk/scheme_requests.h"
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/scheme_response.h"
+
+#include <algorithm>
+#include <libsoup/soup.h>
+#include <memory>
+#include <optional>
+
+namespace palvenor::gtk {
+
+namespace {
+
+constexpr gsize body_read_step = 4096;
+
+Headers request_headers(WebKitURISchemeRequest* request) {
+    Headers headers;
+    SoupMessageHeaders* fields = webkit_uri_scheme_request_get_http_headers(request);
+    if (fields == nullptr) {
+        return headers;
+    }
+    soup_message_headers_foreach(
+        fields,
+        [](const char* name, const char* value, gpointer data) {
+            static_cast<Headers*>(data)->push_back({name, value});
+        },
+        &headers);
+    return headers;
+}
+
+// The body until the stream has no more bytes; a read error ends it there.
+Bytes request_body(WebKitURISchemeRequest* request) {
+    Bytes body;
+    auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
+    if (!stream) {
+        return body;
+    }
+    for (;;) {
+        const auto old_size = body.size();
+        body.resize(old_size + body_read_step);
+        const gssize read = g_input_stream_read(stream.get(), body.data() + old_size,
+                                                body_read_step, nullptr, nullptr);
+        body.resize(old_size + static_cast<std::size_t>(std::max<gssize>(read, 0)));
+        if (read <= 0) {
+            return body;
+        }
+    }
+}
+
+GObjectPtr<WebKitURISchemeResponse> platform_response(const SchemeResponseHead& head,
+                                                      const Bytes& body) {
+    auto bytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>(
+        g_bytes_new(body.data(), body.size()), g_bytes_unref);
+    auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+    auto response =
+        adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(head.status), nullptr);
+    SoupMessageHeaders* fields = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& field : head.headers) {
+        soup_message_headers_append(fields, field.name.c_str(), field.value.c_str());
+    }
+    // The response takes the fields over.
+    webkit_uri_scheme_response_set_http_headers(response.get(), fields);
+    return response;
+}
+
+// One task's request, released on the main thread whichever thread lets go
+// of it last. A task that was never answered is closed then.
+class PendingTask {
+public:
+    PendingTask(WebKitURISchemeRequest* request, SchemeTask task)
+        : request_(retain(request))
+        , task_(std::move(task)) {}
+    PendingTask(const PendingTask&) = delete;
+    PendingTask& operator=(const PendingTask&) = delete;
+
+    ~PendingTask() {
+        task_.close();
+        run_on_main_thread([request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(
+                                std::move(request_))] { request->reset(); });
+    }
+
+    void answer(const HttpResponse& response) {
+        std::optional<SchemeResponseHead> head;
+        GObjectPtr<WebKitURISchemeResponse> platform;
+        answer_scheme_task(
+            task_, response,
+            SchemeTaskSteps{
+                .send_head = [&](const SchemeResponseHead& h) { head = h; },
+                .send_body = [&](const Bytes& body) { platform = platform_response(*head, body); },
+                .send_end =
+                    [&] {
+                        webkit_uri_scheme_request_finish_with_response(request_.get(),
+                                                                       platform.get());
+                    },
+            });
+    }
+
+private:
+    GObjectPtr<WebKitURISchemeRequest> request_;
+    SchemeTask task_;
+};
+
+} // namespace
+
+HttpRequest read_scheme_request(WebKitURISchemeRequest* request) {
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    return HttpRequest{
+        .method = method != nullptr ? method : "GET",
+        .url = webkit_uri_scheme_request_get_uri(request),
+        .headers = request_headers(request),
+        .body = request_body(request),
+    };
+}
+
+SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task) {
+    auto pending = std::make_shared<PendingTask>(request, std::move(task));
+    return [pending](HttpResponse response) {
+        run_on_main_thread(
+            [pending, response = std::move(response)] { pending->answer(response); });
+    };
+}
+
+} // namespace palvenor::gtk

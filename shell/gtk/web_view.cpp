@@ -1,0 +1,387 @@
+#include "shell/gtk/web_view.h"
+
+#include "generated/message_port_scripts.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/main_window.h"
+#include "shell/gtk/scheme_requests.h"
+#include "shell/navigation_chain.h"
+
+#include <string>
+#include <utility>
+
+namespace palvenor::gtk {
+
+namespace {
+
+// The script world that holds the "ipc" message handler; pages cannot reach it.
+constexpr const char* message_port_world = "palvenor-message-port";
+constexpr const char* host_key = "palvenor-web-view-host";
+constexpr const char* web_view_key = "palvenor-web-view";
+
+WebViewHost* host_of(WebKitWebView* view) {
+    return static_cast<WebViewHost*>(g_object_get_data(G_OBJECT(view), host_key));
+}
+
+// Adds a script that runs at the start of every top-frame document, in the
+// page's own world or in `world`.
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source,
+                          const char* world = nullptr) {
+    const std::string text(source);
+    WebKitUserScript* script =
+        world == nullptr
+            ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+            : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& spec,
+                                             const WebContext& context) {
+    auto settings = adopt(webkit_settings_new());
+    g_object_set(settings.get(), "media-playback-requires-user-gesture", FALSE,
+                 "enable-back-forward-navigation-gestures", FALSE, "enable-tabs-to-links", TRUE,
+                 "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
+                 TRUE, "enable-javascript-markup", spec.javascriptDisabled ? FALSE : TRUE,
+                 "enable-mock-capture-devices", context.mock_capture_devices() ? TRUE : FALSE,
+                 nullptr);
+    if (spec.userAgent) {
+        webkit_settings_set_user_agent(settings.get(), spec.userAgent->c_str());
+    }
+    return settings;
+}
+
+void apply(NavigationActionDecision decision, WebKitPolicyDecision* platform) {
+    switch (decision) {
+    case NavigationActionDecision::allow:
+        webkit_policy_decision_use(platform);
+        return;
+    case NavigationActionDecision::cancel:
+        webkit_policy_decision_ignore(platform);
+        return;
+    case NavigationActionDecision::download:
+        webkit_policy_decision_download(platform);
+        return;
+    }
+}
+
+void apply(NavigationResponseDecision decision, WebKitPolicyDecision* platform) {
+    switch (decision) {
+    case NavigationResponseDecision::show:
+        webkit_policy_decision_use(platform);
+        return;
+    case NavigationResponseDecision::download:
+        webkit_policy_decision_download(platform);
+        return;
+    }
+}
+
+void finish_with_error(WebKitURISchemeRequest* request, const char* message) {
+    GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+// Evaluates `script` in the web view on the main thread, if it is still there.
+void evaluate_in(std::weak_ptr<WebViewHost> host, std::string script) {
+    run_on_main_thread([host = std::move(host), script = std::move(script)]() mutable {
+        if (auto live = host.lock()) {
+            live->evaluate_script(std::move(script));
+        }
+    });
+}
+
+} // namespace
+
+// The C signal handlers: each hands its signal to the host it was connected with.
+struct WebViewSignals {
+    static gboolean decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer host) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            return FALSE;
+        }
+        guarded("decide-policy",
+                [&] { static_cast<WebViewHost*>(host)->decide_policy(decision, type); });
+        return TRUE;
+    }
+
+    static void load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer host) {
+        guarded("load-changed", [&] { static_cast<WebViewHost*>(host)->load_changed(event); });
+    }
+
+    static void uri_changed(GObject* /*view*/, GParamSpec* /*property*/, gpointer host) {
+        guarded("notify::uri", [&] { static_cast<WebViewHost*>(host)->uri_changed(); });
+    }
+
+    static void title_changed(GObject* /*view*/, GParamSpec* /*property*/, gpointer host) {
+        guarded("notify::title", [&] { static_cast<WebViewHost*>(host)->title_changed(); });
+    }
+
+    static GtkWidget* create(WebKitWebView* /*view*/, WebKitNavigationAction* action,
+                             gpointer host) {
+        guarded("create", [&] { static_cast<WebViewHost*>(host)->new_window_requested(action); });
+        // The page never gets a new window or web view.
+        return nullptr;
+    }
+
+    static void web_process_terminated(WebKitWebView* /*view*/,
+                                       WebKitWebProcessTerminationReason /*reason*/,
+                                       gpointer host) {
+        guarded("web-process-terminated",
+                [&] { static_cast<WebViewHost*>(host)->content_crashed(); });
+    }
+
+    static void script_message(WebKitUserContentManager* /*content*/,
+                               WebKitJavascriptResult* result, gpointer host) {
+        guarded("script-message-received", [&] {
+            JSCValue* value = webkit_javascript_result_get_js_value(result);
+            if (!jsc_value_is_string(value)) {
+                return;
+            }
+            auto bytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>(
+                jsc_value_to_string_as_bytes(value), g_bytes_unref);
+            gsize size = 0;
+            const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+            static_cast<WebViewHost*>(host)->message_posted(std::string_view(data, size));
+        });
+    }
+
+    static void window_destroyed(GtkWidget* /*window*/, gpointer host) {
+        guarded("destroy", [&] { static_cast<WebViewHost*>(host)->window_destroyed(); });
+    }
+};
+
+std::shared_ptr<WebViewHost> WebViewHost::create(GtkApplication* app, const WebContext& context,
+                                                 WebViewRequest request,
+                                                 std::function<void()> on_destroyed) {
+    auto scripts = std::move(request.initialization_scripts);
+    auto host =
+        std::make_shared<WebViewHost>(PrivateTag{}, std::move(request), std::move(on_destroyed));
+    host->build(app, context, std::move(scripts));
+    return host;
+}
+
+WebViewHost::WebViewHost(PrivateTag /*tag*/, WebViewRequest request,
+                         std::function<void()> on_destroyed)
+    : spec_(std::move(request.spec))
+    , hooks_(std::move(request.hooks))
+    , on_posted_message_(std::move(request.on_posted_message))
+    , on_destroyed_(std::move(on_destroyed))
+    , live_id_(live_web_views().add()) {
+    for (auto& scheme : request.schemes) {
+        scheme_handlers_.emplace(std::move(scheme.name), std::move(scheme.handler));
+    }
+}
+
+WebViewHost::~WebViewHost() {
+    live_web_views().remove(live_id_);
+}
+
+// The steps in the engine's order: settings, the message handler and the
+// document-start scripts, the web view, its signals, the start page, then the
+// window around it.
+void WebViewHost::build(GtkApplication* app, const WebContext& context,
+                        std::vector<std::string> initialization_scripts) {
+    auto settings = web_view_settings(spec_, context);
+
+    content_ = adopt(webkit_user_content_manager_new());
+    g_signal_connect(content_.get(), "script-message-received::ipc",
+                     G_CALLBACK(WebViewSignals::script_message), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), "ipc",
+                                                                         message_port_world);
+    add_top_frame_script(content_.get(), scripts::message_port_js);
+    add_top_frame_script(content_.get(), scripts::message_relay_js, message_port_world);
+    for (const auto& script : initialization_scripts) {
+        add_top_frame_script(content_.get(), script);
+    }
+
+    view_ = sink(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                              "settings", settings.get(), "user-content-manager",
+                                              content_.get(), nullptr)));
+    g_object_set_data(G_OBJECT(view_.get()), host_key, this);
+    if (spec_.backgroundColor) {
+        const auto& colour = *spec_.backgroundColor;
+        const GdkRGBA rgba{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                           colour.alpha / 255.0};
+        webkit_web_view_set_background_color(view_.get(), &rgba);
+    }
+
+    g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(WebViewSignals::decide_policy), this);
+    g_signal_connect(view_.get(), "load-changed", G_CALLBACK(WebViewSignals::load_changed), this);
+    g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(WebViewSignals::uri_changed), this);
+    if (hooks_.title_change) {
+        g_signal_connect(view_.get(), "notify::title", G_CALLBACK(WebViewSignals::title_changed),
+                         this);
+    }
+    g_signal_connect(view_.get(), "create", G_CALLBACK(WebViewSignals::create), this);
+    g_signal_connect(view_.get(), "web-process-terminated",
+                     G_CALLBACK(WebViewSignals::web_process_terminated), this);
+
+    webkit_web_view_load_uri(view_.get(), spec_.url.text().c_str());
+
+    window_ = make_window(app, spec_);
+    g_object_set_data(G_OBJECT(window_), web_view_key, view_.get());
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_.get()));
+    route_keys_to_page_first(window_);
+    if (!spec_.acceptFirstMouse) {
+        activate_on_first_click(window_, GTK_WIDGET(view_.get()));
+    }
+    g_signal_connect(window_, "destroy", G_CALLBACK(WebViewSignals::window_destroyed), this);
+    gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+    show_window(window_, spec_);
+}
+
+void WebViewHost::evaluate_script(std::string script) {
+    if (!g_main_context_is_owner(g_main_context_default())) {
+        evaluate_in(weak_from_this(), std::move(script));
+        return;
+    }
+    if (gone_) {
+        return;
+    }
+    script_queue_.evaluate(std::move(script),
+                           [this](const std::string& text) { run_script(text); });
+}
+
+void WebViewHost::reload() {
+    if (!gone_) {
+        webkit_web_view_reload(view_.get());
+    }
+}
+
+void WebViewHost::run_script(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view_.get(), script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+void WebViewHost::handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request) {
+    const auto handler = scheme_handlers_.find(scheme);
+    if (handler == scheme_handlers_.end()) {
+        finish_with_error(request, "this web view does not answer this scheme");
+        return;
+    }
+    SchemeTask task(live_web_views(), live_id_, tasks_, tasks_->add());
+    handler->second(read_scheme_request(request), scheme_responder(request, std::move(task)));
+}
+
+void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    const auto download_start =
+        hooks_.download_start ? DownloadStartHook::present : DownloadStartHook::absent;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        const auto support = webkit_response_policy_decision_is_mime_type_supported(
+                                 WEBKIT_RESPONSE_POLICY_DECISION(decision))
+                                 ? MimeTypeSupport::displayable
+                                 : MimeTypeSupport::not_displayable;
+        apply(decide_navigation_response(support, download_start), decision);
+        return;
+    }
+    // The engine marks no navigation action as a download: it starts those itself.
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    apply(decide_navigation_action(NavigationActionKind::navigate, target != nullptr ? target : "",
+                                   hooks_.navigation, download_start),
+          decision);
+}
+
+void WebViewHost::load_changed(WebKitLoadEvent event) {
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        provisional_ = true;
+        return;
+    case WEBKIT_LOAD_REDIRECTED:
+        return;
+    case WEBKIT_LOAD_COMMITTED:
+        provisional_ = false;
+        page_url_ = current_url_text();
+        if (hooks_.page_load) {
+            hooks_.page_load(PageLoadEvent::started, page_url_);
+        }
+        script_queue_.commit([this](const std::string& script) { run_script(script); });
+        return;
+    case WEBKIT_LOAD_FINISHED:
+        provisional_ = false;
+        if (hooks_.page_load) {
+            hooks_.page_load(PageLoadEvent::finished, current_url_text());
+        }
+        return;
+    }
+}
+
+void WebViewHost::uri_changed() {
+    if (!provisional_) {
+        page_url_ = current_url_text();
+    }
+}
+
+void WebViewHost::title_changed() {
+    const char* title = webkit_web_view_get_title(view_.get());
+    hooks_.title_change(title != nullptr ? title : "");
+}
+
+void WebViewHost::new_window_requested(WebKitNavigationAction* action) {
+    if (!hooks_.new_window) {
+        return;
+    }
+    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    hooks_.new_window(target != nullptr ? target : "");
+}
+
+void WebViewHost::content_crashed() {
+    if (hooks_.content_crash) {
+        hooks_.content_crash();
+    }
+}
+
+void WebViewHost::message_posted(std::string_view text) {
+    const auto frame_url = Url::parse(page_url_);
+    if (!on_posted_message_ || !frame_url) {
+        return;
+    }
+    on_posted_message_(text, *frame_url, evaluator());
+}
+
+void WebViewHost::window_destroyed() {
+    // Keeps this host alive until the end of this call, whoever lets go of it.
+    const auto self = shared_from_this();
+    gone_ = true;
+    live_web_views().remove(live_id_);
+    g_object_set_data(G_OBJECT(view_.get()), host_key, nullptr);
+    g_signal_handlers_disconnect_by_data(view_.get(), this);
+    g_signal_handlers_disconnect_by_data(content_.get(), this);
+    if (on_destroyed_) {
+        std::exchange(on_destroyed_, nullptr)();
+    }
+}
+
+std::string WebViewHost::current_url_text() const {
+    const char* uri = webkit_web_view_get_uri(view_.get());
+    // A URL text that is not valid UTF-8 is reported as empty.
+    return uri != nullptr && g_utf8_validate(uri, -1, nullptr) ? uri : "";
+}
+
+ScriptEvaluator WebViewHost::evaluator() {
+    // Only a weak reference travels to other threads, so the host is never
+    // released on one of them.
+    return [host = weak_from_this()](std::string script) { evaluate_in(host, std::move(script)); };
+}
+
+void route_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    WebViewHost* host = view == nullptr ? nullptr : host_of(view);
+    if (host == nullptr) {
+        finish_with_error(request, "no web view of this application made this request");
+        return;
+    }
+    host->handle_scheme_request(scheme, request);
+}
+
+WebKitWebView* web_view_of(GtkWindow* window) {
+    return static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), web_view_key));
+}
+
+} // namespace palvenor::gtk

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/web_context.h"
+#include "shell/platform.h"
+#include "shell/scheme_tasks.h"
+#include "shell/script_queue.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace palvenor::gtk {
+
+// One window with its web view, and everything the web view owns: its hooks,
+// script queue and custom-scheme tasks. Lives on the main thread; other
+// threads reach it only through evaluate_script().
+class WebViewHost final : public PlatformWebView, public std::enable_shared_from_this<WebViewHost> {
+    // Only create() can name the tag, so only it makes hosts.
+    struct PrivateTag {};
+    // The signal handlers, which call the private methods below.
+    friend struct WebViewSignals;
+
+public:
+    // Creates the window and its web view and starts loading the spec's URL.
+    // `on_destroyed` runs once the window is gone.
+    static std::shared_ptr<WebViewHost> create(GtkApplication* app, const WebContext& context,
+                                               WebViewRequest request,
+                                               std::function<void()> on_destroyed);
+    WebViewHost(PrivateTag tag, WebViewRequest request, std::function<void()> on_destroyed);
+
+    WebViewHost(const WebViewHost&) = delete;
+    WebViewHost& operator=(const WebViewHost&) = delete;
+    ~WebViewHost() override;
+
+    void evaluate_script(std::string script) override;
+    void reload() override;
+
+    // A request of one of this web view's custom schemes.
+    void handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);
+
+private:
+    void decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    void load_changed(WebKitLoadEvent event);
+    void uri_changed();
+    void title_changed();
+    void new_window_requested(WebKitNavigationAction* action);
+    void content_crashed();
+    void message_posted(std::string_view text);
+    void window_destroyed();
+
+    void build(GtkApplication* app, const WebContext& context,
+               std::vector<std::string> initialization_scripts);
+    void run_script(const std::string& script);
+    std::string current_url_text() const;
+    ScriptEvaluator evaluator();
+
+    MainWindowSpec spec_;
+    WebViewHooks hooks_;
+    std::map<std::string, SchemeHandler, std::less<>> scheme_handlers_;
+    PostedMessageHandler on_posted_message_;
+    std::function<void()> on_destroyed_;
+
+    ScriptQueue script_queue_;
+    const WebViewId live_id_;
+    std::shared_ptr<SchemeTaskTable> tasks_ = std::make_shared<SchemeTaskTable>();
+
+    GObjectPtr<WebKitUserContentManager> content_;
+    GObjectPtr<WebKitWebView> view_;
+    GtkWindow* window_ = nullptr;
+    bool gone_ = false;
+
+    // The URL of the document now shown in the top frame, which is the one
+    // that posts to the message port: set at each commit and by same-document
+    // navigations, but not while a new document is still loading.
+    std::string page_url_;
+    bool provisional_ = false;
+};
+
+// Hands a custom-scheme request to the web view that made it; a request of
+// no web view of ours fails.
+void route_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);
+
+// The web view in `window`, or nullptr.
+WebKitWebView* web_view_of(GtkWindow* window);
+
+} // namespace palvenor::gtk

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "context/window_icon.h"
+#include "shell/http.h"
+#include "shell/main_window_spec.h"
+#include "shell/menu_model.h"
+#include "shell/url.h"
+#include "shell/webview_hooks.h"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palvenor {
+
+// How the engine treats pages and requests of a custom scheme.
+struct SchemeTraits {
+    // Counts as a secure origin, so that an https page may fetch from it.
+    bool secure = false;
+    bool cors_enabled = false;
+    // Only pages of the same scheme may show, frame or fetch it.
+    bool display_isolated = false;
+};
+
+// Delivers the answer to one custom-scheme request: at most once, now or
+// later, from any thread. A request whose responder is dropped unanswered
+// gets nothing.
+using SchemeResponder = std::function<void(HttpResponse)>;
+using SchemeHandler = std::function<void(const HttpRequest& request, SchemeResponder respond)>;
+
+struct CustomScheme {
+    std::string name;
+    SchemeTraits traits;
+    SchemeHandler handler;
+};
+
+// Evaluates a script in the web view's top frame; any thread, any time (it
+// does nothing once the web view is gone).
+using ScriptEvaluator = std::function<void(std::string script)>;
+
+// A text that the page's top frame posted to the message port, with the URL
+// of the document that posted it and a way to answer into that page.
+using PostedMessageHandler =
+    std::function<void(std::string_view text, const Url& frame_url, ScriptEvaluator evaluate)>;
+
+// Everything a window and its web view are made from.
+struct WebViewRequest {
+    MainWindowSpec spec;
+    WebViewHooks hooks;
+    // Run at the start of every top-frame document, after the message port
+    // script that the platform adds first.
+    std::vector<std::string> initialization_scripts;
+    std::vector<CustomScheme> schemes;
+    PostedMessageHandler on_posted_message;
+};
+
+// A window's web view, as the shell holds it. It outlives the platform's own
+// objects safely: once the window is gone every call does nothing.
+class PlatformWebView {
+public:
+    virtual ~PlatformWebView() = default;
+
+    // Any thread. Before the first page commit the script waits; after it the
+    // script runs at once in the top frame.
+    virtual void evaluate_script(std::string script) = 0;
+
+    // Main thread.
+    virtual void reload() = 0;
+};
+
+// The windowing system and web engine of one platform.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Installs the application's menu bar.
+    virtual std::expected<void, std::string> install_menu(const MenuBar& menu) = 0;
+
+    // Main thread. Creates a window with its web view and starts loading the
+    // spec's URL. `on_destroyed` runs on the main thread once the window is gone.
+    virtual std::expected<std::shared_ptr<PlatformWebView>, std::string>
+    create_window(WebViewRequest request, std::function<void()> on_destroyed) = 0;
+
+    // Runs the event loop on the main thread until quit() or the last window
+    // closes; `on_ready` runs once, when the loop is ready.
+    virtual void run(std::function<void()> on_ready) = 0;
+
+    // Ends the event loop.
+    virtual void quit() = 0;
+};
+
+struct PlatformOptions {
+    // Names the application towards the system and its website data folders.
+    std::string identifier;
+    // Every window's icon.
+    WindowIcon window_icon;
+    // The engine's mock camera and microphone instead of real devices (tests).
+    bool mock_capture_devices = false;
+};
+
+using PlatformFactory =
+    std::function<std::expected<std::unique_ptr<Platform>, std::string>(const PlatformOptions&)>;
+
+// The platform this program is linked with; fails when the windowing system
+// cannot be reached (no display, for example). Main thread.
+std::expected<std::unique_ptr<Platform>, std::string> make_platform(const PlatformOptions& options);
+
+} // namespace palvenor

@@ -1,0 +1,105 @@
+#include "src/lib/run.h"
+
+#include "context/asset_table.h"
+#include "context/generated_context.h"
+#include "opener/opener_extension.h"
+#include "shell/app_builder.h"
+#include "shell/platform.h"
+#include "src/lib/build_settings.h"
+#include "src/lib/failure_report.h"
+#include "src/lib/setup_hook.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <pthread.h>
+#include <string>
+
+namespace palvenor {
+
+namespace {
+
+constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
+
+// Thread attributes, freed whatever happens after they were made.
+class ThreadAttributes {
+public:
+    ThreadAttributes()
+        : init_error_(pthread_attr_init(&attributes_)) {}
+    ~ThreadAttributes() {
+        if (init_error_ == 0) {
+            pthread_attr_destroy(&attributes_);
+        }
+    }
+    ThreadAttributes(const ThreadAttributes&) = delete;
+    ThreadAttributes& operator=(const ThreadAttributes&) = delete;
+
+    // The operating system's error when the attributes could not be made, else 0.
+    int init_error() const { return init_error_; }
+    pthread_attr_t* get() { return &attributes_; }
+
+private:
+    pthread_attr_t attributes_{};
+    int init_error_;
+};
+
+void* build_context_on_this_thread(void* result) {
+    pthread_setname_np(pthread_self(), "create-context");
+    static_cast<std::optional<GeneratedContext>*>(result)->emplace(
+        build_generated_context(embedded_asset_table()));
+    return nullptr;
+}
+
+[[noreturn]] void fail_thread_start(int error) {
+    fail_start(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+}
+
+// Builds the context on a thread with an 8 MiB stack while this thread waits.
+GeneratedContext build_context_on_context_thread() {
+    std::optional<GeneratedContext> context;
+    ThreadAttributes attributes;
+    if (attributes.init_error() != 0) {
+        fail_thread_start(attributes.init_error());
+    }
+    if (const int error = pthread_attr_setstacksize(attributes.get(), context_thread_stack_bytes);
+        error != 0) {
+        fail_thread_start(error);
+    }
+    pthread_t thread{};
+    if (const int error =
+            pthread_create(&thread, attributes.get(), build_context_on_this_thread, &context);
+        error != 0) {
+        fail_thread_start(error);
+    }
+    pthread_join(thread, nullptr);
+    return std::move(*context);
+}
+
+} // namespace
+
+void run() {
+    auto builder = AppBuilder::create();
+    if (!builder) {
+        fail_start(builder.error());
+    }
+    builder->register_extension(make_opener_extension(std::string(build_settings.opener)));
+    builder->set_setup_hook(make_setup_hook(build_settings));
+
+    auto context = build_context_on_context_thread();
+
+    auto app = std::move(*builder).build(std::move(context), [](PlatformOptions options) {
+        options.mock_capture_devices = build_settings.mock_capture_devices;
+        return make_platform(options);
+    });
+    if (!app) {
+        fail_start("Palvenor başlatılamadı: " + app.error());
+    }
+    (*app)->run();
+
+    // The loop has ended (the last window closed, or Quit): the process ends here.
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+} // namespace palvenor

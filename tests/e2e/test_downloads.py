@@ -1,0 +1,190 @@
+"""Downloads in the real engine: saved without a question into the download
+folder under a free name, never over an existing file, never outside the
+folder whatever name the server suggests, and the page stays where it was."""
+
+import itertools
+import json
+import threading
+import time
+import unittest
+
+from harness import HarnessTestCase, Response, html_page
+
+# How long the test waits for the download folder to hold what it should.
+DOWNLOAD_SECONDS = 30
+# Stands for a folder among the contents of the download folder.
+FOLDER = "folder"
+
+
+def clicking_page(clicks, pause_ms=700):
+    """A page that clicks the links `clicks` (ids) in turn, `pause_ms` apart (0:
+    all at once), then reports "stayed" with its URL a moment later."""
+    return html_page(f"""
+    <a id="report" download href="/files/report.pdf">report</a>
+    <a id="named" download="notes" href="/files/anything">named</a>
+    <a id="unshowable" href="/unshowable/data.bin">unshowable</a>
+    <a id="climbing" href="/suggests/climbing">climbing</a>
+    <a id="nested" href="/suggests/nested">nested</a>
+    <a id="encoded" href="/suggests/encoded">encoded</a>
+    <a id="dots" href="/suggests/dots">dots</a>
+    <script>
+      report('home', location.href);
+      var clicks = {json.dumps(clicks)};
+      var next = 0;
+      function click() {{
+        if (next === clicks.length) {{
+          setTimeout(function () {{ report('stayed', location.href); }}, 1000);
+          return;
+        }}
+        document.getElementById(clicks[next++]).click();
+        {'click();' if pause_ms == 0 else f'setTimeout(click, {pause_ms});'}
+      }}
+      setTimeout(click, 100);
+    </script>
+    """)
+
+
+def attachment(name_parameter):
+    return Response("suggested", content_type="application/octet-stream",
+                    headers=[("Content-Disposition", f"attachment; {name_parameter}")])
+
+
+class DownloadTestCase(HarnessTestCase):
+    def setUp(self):
+        super().setUp()
+        # Every download of report.pdf has a body of its own, to tell them apart.
+        counter = itertools.count(1)
+        self.service.routes["/files/report.pdf"] = lambda request: Response(
+            f"report #{next(counter)}", content_type="application/pdf")
+
+    def wait_for_downloads(self, expected):
+        """Waits until the download folder holds exactly the files `expected`
+        (name to content, or FOLDER), and stays so for a moment."""
+        def folder():
+            if not self.home.downloads.is_dir():
+                return {}
+            return {entry.name: FOLDER if entry.is_dir() else entry.read_bytes()
+                    for entry in self.home.downloads.iterdir()}
+
+        deadline = time.monotonic() + DOWNLOAD_SECONDS
+        while folder() != expected:
+            if time.monotonic() > deadline:
+                self.assertEqual(folder(), expected)
+            time.sleep(0.2)
+        time.sleep(1)
+        self.assertEqual(folder(), expected)
+
+    def assertStayedWithoutDialog(self, app):
+        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
+        self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
+        # No dialog, no error page: the one window, and nothing for the opener.
+        self.assertEqual(len(self.x.search(pid=app.pid)), 1)
+        self.assertOpenerCalls([])
+
+
+class SilentDownloadTest(DownloadTestCase):
+    routes = {
+        "palvenor.test/": clicking_page(["report", "report", "report", "named", "unshowable"]),
+        "/files/anything": Response("named body", content_type="text/plain"),
+        "/unshowable/data.bin": Response(b"\x00\x01binary", content_type="application/x-unknown"),
+    }
+
+    def test_downloads_are_saved_under_free_names_without_a_question(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        self.wait_for_downloads({
+            "report.pdf": b"report #1",
+            "report (1).pdf": b"report #2",
+            "report (2).pdf": b"report #3",
+            "notes": b"named body",
+            "data.bin": b"\x00\x01binary",
+        })
+        self.assertStayedWithoutDialog(app)
+
+
+class ExistingFileTest(DownloadTestCase):
+    routes = {"palvenor.test/": clicking_page(["report"])}
+
+    def test_an_existing_file_is_kept_and_the_download_takes_the_next_name(self):
+        self.home.downloads.mkdir()
+        (self.home.downloads / "report.pdf").write_bytes(b"mine")
+        # A folder takes a name as well as a file does.
+        (self.home.downloads / "report (1).pdf").mkdir()
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        self.wait_for_downloads({
+            "report.pdf": b"mine",
+            "report (1).pdf": FOLDER,
+            "report (2).pdf": b"report #1",
+        })
+        self.assertStayedWithoutDialog(app)
+
+
+class SimultaneousDownloadTest(DownloadTestCase):
+    # Three downloads of report.pdf whose answers the service holds back until
+    # all three are asked for, so that all three run at once. The engine writes
+    # each to a temporary file first, so none of the names is taken on disk yet.
+    routes = {"palvenor.test/": clicking_page(["report", "report", "report"], pause_ms=50)}
+
+    def setUp(self):
+        super().setUp()
+        together = threading.Barrier(3, timeout=DOWNLOAD_SECONDS)
+        answer = self.service.routes["/files/report.pdf"]
+
+        def held_back(request):
+            together.wait()
+            return answer(request)
+
+        self.service.routes["/files/report.pdf"] = held_back
+
+    def test_downloads_running_together_get_names_of_their_own(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        deadline = time.monotonic() + DOWNLOAD_SECONDS
+        names = ["report (1).pdf", "report (2).pdf", "report.pdf"]
+        while sorted(p.name for p in self.home.downloads.glob("*")) != names:
+            if time.monotonic() > deadline:
+                self.fail(f"saved: {sorted(p.name for p in self.home.downloads.glob('*'))}")
+            time.sleep(0.2)
+        # Which download got which name is the engine's order; none was lost.
+        bodies = sorted((self.home.downloads / name).read_bytes() for name in names)
+        self.assertEqual(bodies, [b"report #1", b"report #2", b"report #3"])
+        self.assertStayedWithoutDialog(app)
+
+
+class SuggestedNameTest(DownloadTestCase):
+    routes = {
+        "palvenor.test/": clicking_page(["climbing", "nested", "encoded", "dots"]),
+        "/suggests/climbing": attachment('filename="../../outside.txt"'),
+        "/suggests/nested": attachment('filename="sub/dir/inner.txt"'),
+        "/suggests/encoded": attachment("filename*=UTF-8''..%2F..%2Fescaped.txt"),
+        "/suggests/dots": attachment('filename=".."'),
+    }
+
+    def test_a_name_with_directories_stays_inside_the_download_folder(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        self.assertStayedWithoutDialog(app)
+        deadline = time.monotonic() + DOWNLOAD_SECONDS
+        while len(list(self.home.downloads.glob("*"))) < 4:
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
+        saved = {p.name: p for p in self.home.downloads.iterdir()}
+        self.assertEqual(len(saved), 4, sorted(saved))
+        for name, path in saved.items():
+            self.assertTrue(path.is_file(), name)
+            self.assertNotIn("/", name)
+            self.assertEqual(path.read_bytes(), b"suggested", name)
+        self.assertIn("outside.txt", saved)
+        self.assertIn("inner.txt", saved)
+        self.assertIn("escaped.txt", saved)
+        # Nothing was written anywhere else in the home folder or above it.
+        for name in ("outside.txt", "inner.txt", "escaped.txt"):
+            self.assertEqual(list(self.home.path.rglob(name)), [self.home.downloads / name])
+            self.assertFalse((self.home.path.parent / name).exists(), name)
+        self.assertFalse((self.home.downloads / "sub").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
