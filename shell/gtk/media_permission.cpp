@@ -55,4 +55,17 @@ void answer_permission_requests(WebKitWebView* view, std::string service_host) {
         GConnectFlags{});
 }
 
+void use_mock_capture_devices(WebKitSettings* settings) {
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_str_equal(webkit_feature_get_identifier(feature),
+                        "MediaCaptureRequiresSecureConnection")) {
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
+
 } // namespace palvenor::gtk

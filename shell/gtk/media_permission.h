@@ -13,4 +13,9 @@ namespace palvenor::gtk {
 // lock, clipboard, media keys, media plugins, storage access) is refused.
 void answer_permission_requests(WebKitWebView* view, std::string service_host);
 
+// The test program's camera and microphone: the engine's mock devices, which
+// the fixture service's plain-http pages may use too (the engine otherwise
+// offers capture to secure pages only). Never for the shipped program.
+void use_mock_capture_devices(WebKitSettings* settings);
+
 } // namespace palvenor::gtk
