@@ -1,15 +1,12 @@
 #pragma once
 
+#include "shell/host_match.h"
 #include "shell/url.h"
 
 #include <optional>
 #include <string_view>
 
 namespace palvenor {
-
-// Whether `host` is the service host or one of its subdomains, at any depth:
-// equal byte for byte, or longer and ending with "." and the service host.
-bool is_service_host_or_subdomain(std::string_view host, std::string_view service_host);
 
 // The answer to a page's request for the camera or the microphone, which the
 // engine asks without naming the requesting origin: granted only while the

@@ -1,5 +1,7 @@
 #include "src/lib/navigation_policy.h"
 
+#include "shell/host_match.h"
+
 #include <algorithm>
 
 namespace palvenor {
@@ -20,16 +22,8 @@ NavigationPolicy::NavigationPolicy(ServiceHost service_host, OpenUrlFunction ope
     , open_url_(std::move(open_url)) {}
 
 bool NavigationPolicy::operator()(const Url& target) const {
-    if (const auto& host = target.host()) {
-        const std::string& service = service_host_.name();
-        if (*host == service) {
-            return true;
-        }
-        // A subdomain at any depth; "evilpalvenor.org" lacks the dot and is another host.
-        if (host->size() > service.size() && host->ends_with(service) &&
-            (*host)[host->size() - service.size() - 1] == '.') {
-            return true;
-        }
+    if (target.host() && is_service_host_or_subdomain(*target.host(), service_host_.name())) {
+        return true;
     }
     if (target.scheme() == "http" || target.scheme() == "https") {
         // The browser shows it; whether the opener succeeded changes nothing here.

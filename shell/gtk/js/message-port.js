@@ -21,7 +21,6 @@
     var addEventListener = EventTarget.prototype.addEventListener;
     var removeEventListener = EventTarget.prototype.removeEventListener;
     var postToPort = MessagePort.prototype.postMessage;
-    var toText = String;
 
     var port = null;
     // No prototype, so no setter of the page's can see what is stored here.
@@ -46,12 +45,15 @@
     };
     apply(addEventListener, window, ['message', takePort, true]);
 
+    // The host takes texts only; any other value is ignored here.
     var postMessage = function (text) {
-        var message = toText(text);
+        if (typeof text !== 'string') {
+            return;
+        }
         if (port === null) {
-            waiting[waitingCount++] = message;
+            waiting[waitingCount++] = text;
         } else {
-            apply(postToPort, port, [message]);
+            apply(postToPort, port, [text]);
         }
     };
     Object.defineProperty(window, 'ipc', {
