@@ -21,8 +21,8 @@ std::vector<std::unique_ptr<Extension>> builtin_command_groups();
 // The channel extension, named "__VANTREL_CHANNEL__", with its one command
 // "fetch" (the only command exempt from the access test). The builder
 // registers it once, beside the built-in groups (it has no page script, so its
-// place in the order changes no script); `store` must outlive it and be the
-// same store the application hands to the bridge host's callers.
+// place in the order changes no script). `store` is the application's one
+// channel store and must outlive the extension.
 std::unique_ptr<Extension> make_channel_extension(ChannelStore& store);
 
 } // namespace palvenor
