@@ -2,40 +2,17 @@
 // the request rules (or the posted-text parser), the key test, the access
 // test, dispatch and the answer.
 
-#include "bridge/bridge_host.h"
-#include "bridge/builtin_groups.h"
 #include "bridge/request_rules.h"
-#include "context/access_list.h"
+#include "bridge/testing/bridge_host_fixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
 using namespace palvenor;
-
-constexpr std::string_view key = "0123456789abcdefghij";
-
-struct Fixture {
-    Fixture() {
-        for (auto& group : builtin_command_groups()) {
-            const std::string name(group->name());
-            extensions[name] = std::move(group);
-        }
-        extensions["__VANTREL_CHANNEL__"] = make_channel_extension(channels);
-    }
-
-    AccessList access = compiled_access_list();
-    ChannelStore channels;
-    std::map<std::string, std::unique_ptr<Extension>, std::less<>> extensions;
-    BridgeHost host{std::string(key), access, [this](std::string_view name) -> Extension* {
-                        const auto found = extensions.find(name);
-                        return found == extensions.end() ? nullptr : found->second.get();
-                    }};
-};
 
 // The request the bridge script sends for the click catcher's call.
 HttpRequest open_url_request() {
@@ -45,28 +22,40 @@ HttpRequest open_url_request() {
                         {"Content-Type", "application/json"},
                         {"Vantrel-Callback", "3141592653"},
                         {"Vantrel-Error", "2718281828"},
-                        {"Vantrel-Invoke-Key", std::string(key)},
+                        {"Vantrel-Invoke-Key", std::string(fixture_key)},
                         {"Origin", "https://palvenor.org"},
                         {"Referer", "https://palvenor.org/some/page"},
                         {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15"}},
                        to_bytes(R"({"url":"https://example.com/some/path?query=1"})")};
 }
 
-const WebViewLabels main_labels{"main", "main"};
+// True when `text` carries the access test's refusal: the benchmarks measure
+// a refused call, as a page's click on an outside link costs the host.
+bool is_refusal(std::string_view text) {
+    return text.find("not allowed by ACL") != std::string_view::npos;
+}
 
 void request_rules(benchmark::State& state) {
     const HttpRequest request = open_url_request();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bridge_call_from_request(request, main_labels));
+        benchmark::DoNotOptimize(bridge_call_from_request(request, fixture_labels));
     }
 }
 BENCHMARK(request_rules);
 
 void scheme_call(benchmark::State& state) {
-    Fixture fixture;
+    BridgeHostFixture fixture;
     const HttpRequest request = open_url_request();
+    std::string first_answer;
+    fixture.host.handle_scheme_request(request, fixture_labels, [&](const HttpResponse& response) {
+        first_answer.assign(response.body.begin(), response.body.end());
+    });
+    if (!is_refusal(first_answer)) {
+        state.SkipWithError("the call was not refused by the access test");
+        return;
+    }
     for (auto _ : state) {
-        fixture.host.handle_scheme_request(request, main_labels, [](HttpResponse response) {
+        fixture.host.handle_scheme_request(request, fixture_labels, [](HttpResponse response) {
             benchmark::DoNotOptimize(response);
         });
     }
@@ -74,15 +63,23 @@ void scheme_call(benchmark::State& state) {
 BENCHMARK(scheme_call);
 
 void posted_call(benchmark::State& state) {
-    Fixture fixture;
+    BridgeHostFixture fixture;
     const Url origin = *Url::parse("https://palvenor.org/some/page");
     const std::string text =
         R"({"cmd":"plugin:opener|open_url","callback":3141592653,"error":2718281828,)"
         R"("options":{"customProtocolIpcBlocked":true},"payload":{"url":"https://example.com/some/path?query=1"},)"
         R"("__VANTREL_INVOKE_KEY__":")" +
-        std::string(key) + "\"}";
+        std::string(fixture_key) + "\"}";
+    std::string first_script;
+    fixture.host.handle_posted_message(text, origin, fixture_labels, [&](std::string script) {
+        first_script = std::move(script);
+    });
+    if (!is_refusal(first_script)) {
+        state.SkipWithError("the call was not refused by the access test");
+        return;
+    }
     for (auto _ : state) {
-        fixture.host.handle_posted_message(text, origin, main_labels, [](std::string script) {
+        fixture.host.handle_posted_message(text, origin, fixture_labels, [](std::string script) {
             benchmark::DoNotOptimize(script);
         });
     }

@@ -3,15 +3,12 @@
 // most one answer (exactly one unless the key test drops it), and every
 // answer must carry the CORS fields.
 
-#include "bridge/bridge_host.h"
-#include "bridge/builtin_groups.h"
 #include "bridge/request_rules.h"
-#include "context/access_list.h"
+#include "bridge/testing/bridge_host_fixture.h"
 
 #include <array>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -19,32 +16,14 @@ namespace {
 
 using namespace palvenor;
 
-constexpr std::string_view key = "0123456789abcdefghij";
-
-struct Fixture {
-    Fixture() {
-        for (auto& group : builtin_command_groups()) {
-            const std::string name(group->name());
-            extensions[name] = std::move(group);
-        }
-        extensions["__VANTREL_CHANNEL__"] = make_channel_extension(channels);
-        // Some values for the fetch command to find.
-        for (int i = 0; i < 8; ++i) {
-            channels.store(nlohmann::json(i));
-        }
+// The host, with some values in the channel store for the fetch command to find.
+std::unique_ptr<BridgeHostFixture> fixture_with_channels() {
+    auto fixture = std::make_unique<BridgeHostFixture>();
+    for (int i = 0; i < 8; ++i) {
+        fixture->channels.store(nlohmann::json(i));
     }
-
-    AccessList access = compiled_access_list();
-    ChannelStore channels;
-    std::map<std::string, std::unique_ptr<Extension>, std::less<>> extensions;
-    BridgeHost host{
-        std::string(key), access,
-        [this](std::string_view name) -> Extension* {
-            const auto found = extensions.find(name);
-            return found == extensions.end() ? nullptr : found->second.get();
-        },
-        [](std::string_view) {}}; // wrong keys are common here; their line is tested elsewhere
-};
+    return fixture;
+}
 
 std::string header_name(FuzzedDataProvider& data) {
     static constexpr std::array<std::string_view, 8> names = {
@@ -59,7 +38,7 @@ std::string header_name(FuzzedDataProvider& data) {
 
 std::string header_value(FuzzedDataProvider& data, std::string_view name) {
     if (name == "Vantrel-Invoke-Key" && data.ConsumeBool()) {
-        return std::string(key);
+        return std::string(fixture_key);
     }
     return data.ConsumeRandomLengthString(64);
 }
@@ -72,7 +51,7 @@ bool has_cors_fields(const HttpResponse& response) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static Fixture fixture;
+    static const auto fixture = fixture_with_channels();
 
     FuzzedDataProvider data(bytes, size);
     static constexpr std::array<std::string_view, 4> methods = {"POST", "OPTIONS", "GET", "PUT"};
@@ -90,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     std::optional<WebViewLabels> owner;
     if (data.ConsumeIntegralInRange<int>(0, 15) != 0) {
-        owner = WebViewLabels{"main", "main"};
+        owner = fixture_labels;
     }
     const std::string body = data.ConsumeRemainingBytesAsString();
     request.body = to_bytes(body);
@@ -98,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     (void)bridge_call_from_request(request, owner);
 
     int answers = 0;
-    fixture.host.handle_scheme_request(request, owner, [&answers](const HttpResponse& response) {
+    fixture->host.handle_scheme_request(request, owner, [&answers](const HttpResponse& response) {
         ++answers;
         if (!has_cors_fields(response)) {
             std::abort();

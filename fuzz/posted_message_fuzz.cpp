@@ -1,46 +1,20 @@
 // Feeds the message port's parser, and the host behind it, posted texts of
 // any shape. Each text must give at most one script to evaluate.
 
-#include "bridge/bridge_host.h"
-#include "bridge/builtin_groups.h"
 #include "bridge/posted_message.h"
-#include "context/access_list.h"
+#include "bridge/testing/bridge_host_fixture.h"
 
 #include <array>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <map>
-#include <memory>
 #include <string>
 
 namespace {
 
 using namespace palvenor;
 
-constexpr std::string_view key = "0123456789abcdefghij";
-
-struct Fixture {
-    Fixture() {
-        for (auto& group : builtin_command_groups()) {
-            const std::string name(group->name());
-            extensions[name] = std::move(group);
-        }
-        extensions["__VANTREL_CHANNEL__"] = make_channel_extension(channels);
-    }
-
-    AccessList access = compiled_access_list();
-    ChannelStore channels;
-    std::map<std::string, std::unique_ptr<Extension>, std::less<>> extensions;
-    BridgeHost host{
-        std::string(key), access,
-        [this](std::string_view name) -> Extension* {
-            const auto found = extensions.find(name);
-            return found == extensions.end() ? nullptr : found->second.get();
-        },
-        [](std::string_view) {}}; // wrong keys are common here; their line is tested elsewhere
-    Url remote = *Url::parse("https://palvenor.test/");
-    Url local = *Url::parse("vantrel://localhost/index.html");
-};
+const Url remote_frame = *Url::parse("https://palvenor.test/");
+const Url local_frame = *Url::parse("vantrel://localhost/index.html");
 
 // A JSON value of any type, nested a little.
 nlohmann::json fuzzed_value(FuzzedDataProvider& data, int depth = 0) {
@@ -106,7 +80,7 @@ std::string fuzzed_message(FuzzedDataProvider& data) {
     member("callback", [&] { return nlohmann::json(data.ConsumeIntegral<std::uint32_t>()); });
     member("error", [&] { return nlohmann::json(data.ConsumeIntegral<std::uint32_t>()); });
     member("payload", [&] { return fuzzed_value(data); });
-    member("__VANTREL_INVOKE_KEY__", [&] { return nlohmann::json(key); });
+    member("__VANTREL_INVOKE_KEY__", [&] { return nlohmann::json(fixture_key); });
     member("options", [&] {
         nlohmann::json options = nlohmann::json::object();
         if (data.ConsumeBool()) {
@@ -123,21 +97,21 @@ std::string fuzzed_message(FuzzedDataProvider& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static Fixture fixture;
+    static BridgeHostFixture fixture;
     if (size == 0) {
         return 0;
     }
     // The first byte picks the posting page and whether the rest is the text
     // itself or the makings of a call message.
-    const Url& frame = bytes[0] % 2 == 0 ? fixture.remote : fixture.local;
+    const Url& frame = bytes[0] % 2 == 0 ? remote_frame : local_frame;
     FuzzedDataProvider data(bytes + 1, size - 1);
     const std::string text =
         bytes[0] % 4 >= 2 ? fuzzed_message(data) : data.ConsumeRemainingBytesAsString();
 
-    (void)bridge_call_from_posted_text(text, frame, {"main", "main"});
+    (void)bridge_call_from_posted_text(text, frame, fixture_labels);
 
     int scripts = 0;
-    fixture.host.handle_posted_message(text, frame, {"main", "main"},
+    fixture.host.handle_posted_message(text, frame, fixture_labels,
                                        [&scripts](const std::string&) { ++scripts; });
     if (scripts > 1) {
         std::abort();

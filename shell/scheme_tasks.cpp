@@ -2,43 +2,26 @@
 
 namespace palvenor {
 
-WebViewId LiveWebViews::add() {
+std::uint64_t LiveIds::add() {
     std::scoped_lock lock(mutex_);
-    const WebViewId view = next_id_++;
-    views_.insert(view);
-    return view;
+    const std::uint64_t id = next_id_++;
+    ids_.insert(id);
+    return id;
 }
 
-void LiveWebViews::remove(WebViewId view) {
+bool LiveIds::remove(std::uint64_t id) {
     std::scoped_lock lock(mutex_);
-    views_.erase(view);
+    return ids_.erase(id) > 0;
 }
 
-bool LiveWebViews::contains(WebViewId view) const {
+bool LiveIds::contains(std::uint64_t id) const {
     std::scoped_lock lock(mutex_);
-    return views_.contains(view);
+    return ids_.contains(id);
 }
 
 LiveWebViews& live_web_views() {
     static LiveWebViews views;
     return views;
-}
-
-SchemeTaskId SchemeTaskTable::add() {
-    std::scoped_lock lock(mutex_);
-    const SchemeTaskId task = next_id_++;
-    tasks_.insert(task);
-    return task;
-}
-
-bool SchemeTaskTable::remove(SchemeTaskId task) {
-    std::scoped_lock lock(mutex_);
-    return tasks_.erase(task) > 0;
-}
-
-bool SchemeTaskTable::contains(SchemeTaskId task) const {
-    std::scoped_lock lock(mutex_);
-    return tasks_.contains(task);
 }
 
 SchemeTask::SchemeTask(const LiveWebViews& views, WebViewId view,

@@ -14,38 +14,33 @@ namespace palvenor {
 using WebViewId = std::uint64_t;
 using SchemeTaskId = std::uint64_t;
 
-// The web views that exist now. Custom-scheme answers, which may come late
-// and from any thread, consult it before touching a view.
-class LiveWebViews {
+// A locked set of live ids, each handed out once. Ids are never reused, so a
+// late answer holding an old id can never reach a newer holder. The sets
+// below are types of their own, so a view set and a task table cannot be
+// swapped where both are asked for.
+class LiveIds {
 public:
-    // Registers a new web view under an id never handed out before.
-    WebViewId add();
-    void remove(WebViewId view);
-    bool contains(WebViewId view) const;
+    // Registers a new id, never handed out before.
+    std::uint64_t add();
+    // True when the id was still there.
+    bool remove(std::uint64_t id);
+    bool contains(std::uint64_t id) const;
 
 private:
     mutable std::mutex mutex_;
-    std::unordered_set<WebViewId> views_;
-    WebViewId next_id_ = 1;
+    std::unordered_set<std::uint64_t> ids_;
+    std::uint64_t next_id_ = 1;
 };
+
+// The web views that exist now. Custom-scheme answers, which may come late
+// and from any thread, consult it before touching a view.
+class LiveWebViews : public LiveIds {};
 
 // The process's set of live web views.
 LiveWebViews& live_web_views();
 
-// One web view's running custom-scheme tasks. Ids are never reused, so a late
-// answer can never reach a newer task.
-class SchemeTaskTable {
-public:
-    SchemeTaskId add();
-    // True when the task was still there.
-    bool remove(SchemeTaskId task);
-    bool contains(SchemeTaskId task) const;
-
-private:
-    mutable std::mutex mutex_;
-    std::unordered_set<SchemeTaskId> tasks_;
-    SchemeTaskId next_id_ = 1;
-};
+// One web view's running custom-scheme tasks.
+class SchemeTaskTable : public LiveIds {};
 
 // A running task as its responder holds it: cheap to copy, safe to keep
 // after the view is gone, usable from any thread.
