@@ -94,10 +94,12 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& spec,
     };
     hooks.content_crash = [this, label = labels.webview] { reload_webview(label); };
     // The window takes every drag itself and tells the page's listeners of it.
-    hooks.drop = [this, window = labels.window](const DragEvent& event) {
-        emit_window_event(window, drag_event_name(event.kind), drag_event_payload(event));
-        return true;
-    };
+    if (spec.dragDropEnabled) {
+        hooks.drop = [this, window = labels.window](const DragEvent& event) {
+            emit_window_event(window, drag_event_name(event.kind), drag_event_payload(event));
+            return true;
+        };
+    }
     return hooks;
 }
 

@@ -21,9 +21,10 @@ constexpr const char* claim_key = "palvenor-download-claim";
 // only some time after its destination is set, so a name counts as taken from
 // the moment a download is given it: two downloads of report.pdf started
 // together are saved as report.pdf and "report (1).pdf", and neither fails.
-// Main thread only.
-std::set<std::filesystem::path>& claimed_destinations() {
-    static std::set<std::filesystem::path> claimed;
+// Main thread only. A multiset: a download-start hook may hand two downloads
+// the same path, and each claim ends on its own.
+std::multiset<std::filesystem::path>& claimed_destinations() {
+    static std::multiset<std::filesystem::path> claimed;
     return claimed;
 }
 
@@ -35,8 +36,12 @@ void claim(WebKitDownload* download, const std::filesystem::path& path) {
     claimed_destinations().insert(path);
     auto owned = std::make_unique<std::filesystem::path>(path);
     g_object_set_data_full(G_OBJECT(download), claim_key, owned.release(), [](gpointer data) {
-        std::unique_ptr<std::filesystem::path> claimed(static_cast<std::filesystem::path*>(data));
-        claimed_destinations().erase(*claimed);
+        const std::unique_ptr<std::filesystem::path> path(
+            static_cast<std::filesystem::path*>(data));
+        auto& claimed = claimed_destinations();
+        if (const auto found = claimed.find(*path); found != claimed.end()) {
+            claimed.erase(found);
+        }
     });
 }
 

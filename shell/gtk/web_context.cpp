@@ -1,5 +1,6 @@
 #include "shell/gtk/web_context.h"
 
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/web_view.h"
 
@@ -30,11 +31,6 @@ void answer_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name
             [&] { route_scheme_request(static_cast<const char*>(scheme_name), request); });
 }
 
-// Downloads are not saved yet: every one is cancelled as it starts.
-void cancel_download(WebKitWebContext* /*context*/, WebKitDownload* download, gpointer /*data*/) {
-    webkit_download_cancel(download);
-}
-
 } // namespace
 
 WebContext::WebContext(WebsiteDataStorage storage, std::string_view identifier,
@@ -45,7 +41,7 @@ WebContext::WebContext(WebsiteDataStorage storage, std::string_view identifier,
     , mock_capture_devices_(mock_capture_devices) {
     // Page processes run confined; this must happen before the first one starts.
     webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
-    g_signal_connect(context_.get(), "download-started", G_CALLBACK(cancel_download), nullptr);
+    save_downloads(context_.get());
 }
 
 void WebContext::add_scheme(const CustomScheme& scheme) {

@@ -1,8 +1,13 @@
 #include "shell/gtk/web_view.h"
 
 #include "generated/message_port_scripts.h"
+#include "shell/gtk/downloads.h"
+#include "shell/gtk/file_chooser.h"
+#include "shell/gtk/file_drops.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/main_window.h"
+#include "shell/gtk/media_permission.h"
+#include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/scheme_requests.h"
 #include "shell/navigation_chain.h"
 
@@ -44,9 +49,10 @@ GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& spec,
     g_object_set(settings.get(), "media-playback-requires-user-gesture", FALSE,
                  "enable-back-forward-navigation-gestures", FALSE, "enable-tabs-to-links", TRUE,
                  "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
-                 TRUE, "enable-javascript-markup", spec.javascriptDisabled ? FALSE : TRUE,
-                 "enable-mock-capture-devices", context.mock_capture_devices() ? TRUE : FALSE,
-                 nullptr);
+                 TRUE, "enable-javascript-markup", spec.javascriptDisabled ? FALSE : TRUE, nullptr);
+    if (context.mock_capture_devices()) {
+        use_mock_capture_devices(settings.get());
+    }
     if (spec.userAgent) {
         webkit_settings_set_user_agent(settings.get(), spec.userAgent->c_str());
     }
@@ -219,6 +225,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     g_signal_connect(view_.get(), "create", G_CALLBACK(WebViewSignals::create), this);
     g_signal_connect(view_.get(), "web-process-terminated",
                      G_CALLBACK(WebViewSignals::web_process_terminated), this);
+    answer_user_requests();
 
     webkit_web_view_load_uri(view_.get(), spec_.url.text().c_str());
 
@@ -229,9 +236,25 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     if (!spec_.acceptFirstMouse) {
         activate_on_first_click(window_, GTK_WIDGET(view_.get()));
     }
+    // After the first-click handling: a click that only activates the window
+    // stays swallowed, side buttons included.
+    forward_side_buttons(view_.get());
     g_signal_connect(window_, "destroy", G_CALLBACK(WebViewSignals::window_destroyed), this);
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     show_window(window_, spec_);
+}
+
+// Downloads, file inputs, permission requests and drags: what the page or the
+// user asks of the view beyond navigation.
+void WebViewHost::answer_user_requests() {
+    set_download_hooks(view_.get(), {.start = hooks_.download_start, .end = hooks_.download_end});
+    choose_files_for_page(view_.get());
+    // A view without a navigation policy has no service: it never gets the camera.
+    answer_permission_requests(
+        view_.get(), spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "");
+    if (hooks_.drop) {
+        take_drags(view_.get(), hooks_.drop);
+    }
 }
 
 void WebViewHost::evaluate_script(std::string script) {

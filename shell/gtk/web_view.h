@@ -56,6 +56,7 @@ private:
 
     void build(GtkApplication* app, const WebContext& context,
                std::vector<std::string> initialization_scripts);
+    void answer_user_requests();
     void run_script(const std::string& script);
     std::string current_url_text() const;
     ScriptEvaluator evaluator();

@@ -38,6 +38,9 @@ public:
 
     bool operator()(const Url& target) const;
 
+    // The host whose pages (and its subdomains') stay in the window.
+    const ServiceHost& service_host() const { return service_host_; }
+
 private:
     ServiceHost service_host_;
     OpenUrlFunction open_url_;

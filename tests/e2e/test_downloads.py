@@ -17,16 +17,19 @@ FOLDER = "folder"
 
 
 def clicking_page(clicks, pause_ms=700):
-    """A page that clicks the links `clicks` (ids) in turn, `pause_ms` apart (0:
-    all at once), then reports "stayed" with its URL a moment later."""
+    """A page that clicks the links `clicks` (ids) in turn, `pause_ms` apart,
+    then reports "stayed" with its URL a moment later. The links with a
+    download attribute start downloads of their own; the one without starts a
+    navigation whose response becomes a download, and comes last: another
+    navigation would cancel it."""
     return html_page(f"""
     <a id="report" download href="/files/report.pdf">report</a>
     <a id="named" download="notes" href="/files/anything">named</a>
     <a id="unshowable" href="/unshowable/data.bin">unshowable</a>
-    <a id="climbing" href="/suggests/climbing">climbing</a>
-    <a id="nested" href="/suggests/nested">nested</a>
-    <a id="encoded" href="/suggests/encoded">encoded</a>
-    <a id="dots" href="/suggests/dots">dots</a>
+    <a id="climbing" download href="/suggests/climbing">climbing</a>
+    <a id="nested" download href="/suggests/nested">nested</a>
+    <a id="encoded" download href="/suggests/encoded">encoded</a>
+    <a id="dots" download href="/suggests/dots">dots</a>
     <script>
       report('home', location.href);
       var clicks = {json.dumps(clicks)};
@@ -37,7 +40,7 @@ def clicking_page(clicks, pause_ms=700):
           return;
         }}
         document.getElementById(clicks[next++]).click();
-        {'click();' if pause_ms == 0 else f'setTimeout(click, {pause_ms});'}
+        setTimeout(click, {pause_ms});
       }}
       setTimeout(click, 100);
     </script>
@@ -57,22 +60,23 @@ class DownloadTestCase(HarnessTestCase):
         self.service.routes["/files/report.pdf"] = lambda request: Response(
             f"report #{next(counter)}", content_type="application/pdf")
 
-    def wait_for_downloads(self, expected):
-        """Waits until the download folder holds exactly the files `expected`
-        (name to content, or FOLDER), and stays so for a moment."""
-        def folder():
+    def wait_for_downloads(self, names):
+        """Waits until the download folder holds exactly the entries `names`, and
+        still does a moment later; gives each one's content (FOLDER for a folder)."""
+        def entries():
             if not self.home.downloads.is_dir():
-                return {}
-            return {entry.name: FOLDER if entry.is_dir() else entry.read_bytes()
-                    for entry in self.home.downloads.iterdir()}
+                return []
+            return sorted(entry.name for entry in self.home.downloads.iterdir())
 
         deadline = time.monotonic() + DOWNLOAD_SECONDS
-        while folder() != expected:
+        while entries() != sorted(names):
             if time.monotonic() > deadline:
-                self.assertEqual(folder(), expected)
+                self.assertEqual(entries(), sorted(names))
             time.sleep(0.2)
         time.sleep(1)
-        self.assertEqual(folder(), expected)
+        self.assertEqual(entries(), sorted(names))
+        return {name: FOLDER if (self.home.downloads / name).is_dir()
+                else (self.home.downloads / name).read_bytes() for name in names}
 
     def assertStayedWithoutDialog(self, app):
         self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
@@ -92,13 +96,14 @@ class SilentDownloadTest(DownloadTestCase):
     def test_downloads_are_saved_under_free_names_without_a_question(self):
         app = self.start_app()
         self.service.wait_for_report("home")
-        self.wait_for_downloads({
-            "report.pdf": b"report #1",
-            "report (1).pdf": b"report #2",
-            "report (2).pdf": b"report #3",
-            "notes": b"named body",
-            "data.bin": b"\x00\x01binary",
-        })
+        saved = self.wait_for_downloads(
+            ["report.pdf", "report (1).pdf", "report (2).pdf", "notes", "data.bin"])
+        # Which report got which name is the order the engine had the answers in;
+        # none of them was lost or replaced.
+        self.assertEqual(sorted(saved[name] for name in saved if name.startswith("report")),
+                         [b"report #1", b"report #2", b"report #3"])
+        self.assertEqual(saved["notes"], b"named body")
+        self.assertEqual(saved["data.bin"], b"\x00\x01binary")
         self.assertStayedWithoutDialog(app)
 
 
@@ -112,11 +117,9 @@ class ExistingFileTest(DownloadTestCase):
         (self.home.downloads / "report (1).pdf").mkdir()
         app = self.start_app()
         self.service.wait_for_report("home")
-        self.wait_for_downloads({
-            "report.pdf": b"mine",
-            "report (1).pdf": FOLDER,
-            "report (2).pdf": b"report #1",
-        })
+        saved = self.wait_for_downloads(["report.pdf", "report (1).pdf", "report (2).pdf"])
+        self.assertEqual(saved, {"report.pdf": b"mine", "report (1).pdf": FOLDER,
+                                 "report (2).pdf": b"report #1"})
         self.assertStayedWithoutDialog(app)
 
 
@@ -140,15 +143,9 @@ class SimultaneousDownloadTest(DownloadTestCase):
     def test_downloads_running_together_get_names_of_their_own(self):
         app = self.start_app()
         self.service.wait_for_report("home")
-        deadline = time.monotonic() + DOWNLOAD_SECONDS
-        names = ["report (1).pdf", "report (2).pdf", "report.pdf"]
-        while sorted(p.name for p in self.home.downloads.glob("*")) != names:
-            if time.monotonic() > deadline:
-                self.fail(f"saved: {sorted(p.name for p in self.home.downloads.glob('*'))}")
-            time.sleep(0.2)
+        saved = self.wait_for_downloads(["report.pdf", "report (1).pdf", "report (2).pdf"])
         # Which download got which name is the engine's order; none was lost.
-        bodies = sorted((self.home.downloads / name).read_bytes() for name in names)
-        self.assertEqual(bodies, [b"report #1", b"report #2", b"report #3"])
+        self.assertEqual(sorted(saved.values()), [b"report #1", b"report #2", b"report #3"])
         self.assertStayedWithoutDialog(app)
 
 
@@ -164,26 +161,15 @@ class SuggestedNameTest(DownloadTestCase):
     def test_a_name_with_directories_stays_inside_the_download_folder(self):
         app = self.start_app()
         self.service.wait_for_report("home")
+        # Only the last part of each name is kept; ".." leaves nothing, which
+        # gives the name "download".
+        saved = self.wait_for_downloads(["outside.txt", "inner.txt", "escaped.txt", "download"])
+        self.assertEqual(set(saved.values()), {b"suggested"})
         self.assertStayedWithoutDialog(app)
-        deadline = time.monotonic() + DOWNLOAD_SECONDS
-        while len(list(self.home.downloads.glob("*"))) < 4:
-            if time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
-        saved = {p.name: p for p in self.home.downloads.iterdir()}
-        self.assertEqual(len(saved), 4, sorted(saved))
-        for name, path in saved.items():
-            self.assertTrue(path.is_file(), name)
-            self.assertNotIn("/", name)
-            self.assertEqual(path.read_bytes(), b"suggested", name)
-        self.assertIn("outside.txt", saved)
-        self.assertIn("inner.txt", saved)
-        self.assertIn("escaped.txt", saved)
         # Nothing was written anywhere else in the home folder or above it.
         for name in ("outside.txt", "inner.txt", "escaped.txt"):
             self.assertEqual(list(self.home.path.rglob(name)), [self.home.downloads / name])
             self.assertFalse((self.home.path.parent / name).exists(), name)
-        self.assertFalse((self.home.downloads / "sub").exists())
 
 
 if __name__ == "__main__":

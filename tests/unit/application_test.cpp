@@ -177,6 +177,13 @@ TEST_F(ApplicationTest, AWindowWithoutAPolicyHasNoNavigationHook) {
     EXPECT_FALSE(request.hooks.navigation);
 }
 
+TEST_F(ApplicationTest, AWindowWithoutHostDragHandlingHasNoDropHook) {
+    auto app = make_app();
+    auto spec = window_spec("main");
+    spec.dragDropEnabled = false;
+    EXPECT_FALSE(create(*app, std::move(spec)).hooks.drop);
+}
+
 TEST_F(ApplicationTest, TheMainWindowsHooks) {
     auto app = make_app();
     auto& request = create(*app, window_spec("main"));

@@ -42,12 +42,35 @@ class Xvfb:
         _end(self._process)
 
 
+# A session bus that starts no services on demand. The standard session
+# configuration would activate the desktop portals for GTK; in a test world
+# without a desktop they stall start-up for up to GTK's 25 s D-Bus timeout when
+# several programs start at once, and outlive the test. Without activation
+# GTK is told at once that no portal is there and uses its own dialogs.
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class SessionBus:
     """A private D-Bus session bus (GtkApplication needs one for its single instance)."""
 
-    def __init__(self):
+    def __init__(self, config_folder):
+        config = Path(config_folder) / "session-bus.conf"
+        config.write_text(SESSION_BUS_CONFIG)
         self._process = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+             "--print-address=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.address = self._process.stdout.readline().strip()
         if not self.address:
@@ -193,8 +216,8 @@ class Session:
     def __init__(self, service, display=True, home=None):
         self.service = service
         self.xvfb = Xvfb() if display else None
-        self.bus = SessionBus()
         self.home = home or Home()
+        self.bus = SessionBus(self.home.path)
         self.apps = []
 
     @property
