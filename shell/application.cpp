@@ -32,17 +32,17 @@ Application::Application(BuilderKey /*key*/, GeneratedContext context,
     , setup_hook_(std::move(setup_hook))
     , main_thread_(std::this_thread::get_id()) {}
 
-std::expected<void, std::string> Application::create_window(MainWindowSpec spec) {
+std::expected<void, std::string> Application::create_window(MainWindowSpec window_spec) {
     if (std::this_thread::get_id() != main_thread_) {
         return std::unexpected("failed to create webview: not on the main thread");
     }
-    if (windows_.contains(spec.label)) {
-        return std::unexpected("a window labelled \"" + spec.label + "\" already exists");
+    if (windows_.contains(window_spec.label)) {
+        return std::unexpected("a window labelled \"" + window_spec.label + "\" already exists");
     }
     // A window holds one web view, labelled like the window.
-    const WebViewLabels labels{.webview = spec.label, .window = spec.label};
+    const WebViewLabels labels{.webview = window_spec.label, .window = window_spec.label};
     auto webview =
-        platform_->create_window(webview_request(std::move(spec), labels),
+        platform_->create_window(webview_request(std::move(window_spec), labels),
                                  [this, label = labels.window] { window_destroyed(label); });
     if (!webview) {
         return std::unexpected("failed to create webview: " + webview.error());
@@ -62,10 +62,11 @@ void Application::run() {
     });
 }
 
-WebViewRequest Application::webview_request(MainWindowSpec spec, const WebViewLabels& labels) {
-    auto hooks = main_window_hooks(spec, labels);
+WebViewRequest Application::webview_request(MainWindowSpec window_spec,
+                                            const WebViewLabels& labels) {
+    auto hooks = main_window_hooks(window_spec, labels);
     return WebViewRequest{
-        .spec = std::move(spec),
+        .window_spec = std::move(window_spec),
         .hooks = std::move(hooks),
         .initialization_scripts = page_scripts(labels),
         .schemes = custom_schemes(labels),
@@ -76,12 +77,12 @@ WebViewRequest Application::webview_request(MainWindowSpec spec, const WebViewLa
     };
 }
 
-WebViewHooks Application::main_window_hooks(const MainWindowSpec& spec,
+WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
                                             const WebViewLabels& labels) {
     WebViewHooks hooks;
-    if (spec.navigation_policy) {
+    if (window_spec.navigation_policy) {
         hooks.navigation = NavigationHookChain(
-            *spec.navigation_policy, labels.webview,
+            *window_spec.navigation_policy, labels.webview,
             [this, label = labels.webview] { return has_webview(label); }, extensions_.in_order());
     }
     // Every download is accepted where the platform proposes to save it.
@@ -94,7 +95,7 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& spec,
     };
     hooks.content_crash = [this, label = labels.webview] { reload_webview(label); };
     // The window takes every drag itself and tells the page's listeners of it.
-    if (spec.dragDropEnabled) {
+    if (window_spec.dragDropEnabled) {
         hooks.drop = [this, window = labels.window](const DragEvent& event) {
             emit_window_event(window, drag_event_name(event.kind), drag_event_payload(event));
             return true;

@@ -47,10 +47,10 @@ public:
     const AccessList& access_list() const { return context_.access_list(); }
     StateStore& state() { return state_; }
 
-    // Main thread. Creates a window and its web view from `spec` and starts
+    // Main thread. Creates a window and its web view from `window_spec` and starts
     // loading its URL. The window keeps running until it is closed; when the
     // last one is gone the event loop ends.
-    std::expected<void, std::string> create_window(MainWindowSpec spec);
+    std::expected<void, std::string> create_window(MainWindowSpec window_spec);
 
     // Runs the event loop on the main thread; the set-up hook runs once when it
     // is ready, and its failure ends the process. Returns when the loop ends.
@@ -64,8 +64,8 @@ private:
         std::shared_ptr<PlatformWebView> webview;
     };
 
-    WebViewRequest webview_request(MainWindowSpec spec, const WebViewLabels& labels);
-    WebViewHooks main_window_hooks(const MainWindowSpec& spec, const WebViewLabels& labels);
+    WebViewRequest webview_request(MainWindowSpec window_spec, const WebViewLabels& labels);
+    WebViewHooks main_window_hooks(const MainWindowSpec& window_spec, const WebViewLabels& labels);
     std::vector<CustomScheme> custom_schemes(const WebViewLabels& labels);
     std::vector<std::string> page_scripts(const WebViewLabels& labels) const;
 

@@ -39,7 +39,7 @@ struct Signature {
 // Where the signatures come from: the markup, XML, PDF, PostScript and
 // byte-order-mark rows follow the patterns of the WHATWG MIME Sniffing
 // standard ("identifying a resource with an unknown MIME type"); every other
-// row is the magic number that its format's own published specification
+// row is the magic number that its format's own published description
 // fixes at the start of a file (PNG, GIF, JPEG/JFIF, RIFF, ISO base media
 // "ftyp" boxes, EBML, Ogg, FLAC, ZIP local headers with the OpenDocument and
 // EPUB "mimetype" entry, gzip RFC 1952, the ELF, PE, Mach-O and WebAssembly

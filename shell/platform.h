@@ -48,7 +48,7 @@ using PostedMessageHandler =
 
 // Everything a window and its web view are made from.
 struct WebViewRequest {
-    MainWindowSpec spec;
+    MainWindowSpec window_spec;
     WebViewHooks hooks;
     // Run at the start of every top-frame document, after the message port
     // script that the platform adds first.
@@ -80,7 +80,7 @@ public:
     virtual std::expected<void, std::string> install_menu(const MenuBar& menu) = 0;
 
     // Main thread. Creates a window with its web view and starts loading the
-    // spec's URL. `on_destroyed` runs on the main thread once the window is gone.
+    // window's URL. `on_destroyed` runs on the main thread once the window is gone.
     virtual std::expected<std::shared_ptr<PlatformWebView>, std::string>
     create_window(WebViewRequest request, std::function<void()> on_destroyed) = 0;
 

@@ -49,8 +49,9 @@ public:
 
     std::expected<std::shared_ptr<PlatformWebView>, std::string>
     create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
-        auto& context = context_for(request.spec.incognito ? gtk::WebsiteDataStorage::ephemeral
-                                                           : gtk::WebsiteDataStorage::persistent);
+        auto& context =
+            context_for(request.window_spec.incognito ? gtk::WebsiteDataStorage::ephemeral
+                                                      : gtk::WebsiteDataStorage::persistent);
         for (const auto& scheme : request.schemes) {
             context.add_scheme(scheme);
         }

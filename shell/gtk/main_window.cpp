@@ -12,18 +12,18 @@ int pixels(double logical) {
     return static_cast<int>(std::lround(logical));
 }
 
-void set_size_limits(GtkWindow* window, const MainWindowSpec& spec) {
+void set_size_limits(GtkWindow* window, const MainWindowSpec& window_spec) {
     GdkGeometry geometry{};
     int hints = 0;
-    if (spec.minWidth || spec.minHeight) {
-        geometry.min_width = pixels(spec.minWidth.value_or(0.0));
-        geometry.min_height = pixels(spec.minHeight.value_or(0.0));
+    if (window_spec.minWidth || window_spec.minHeight) {
+        geometry.min_width = pixels(window_spec.minWidth.value_or(0.0));
+        geometry.min_height = pixels(window_spec.minHeight.value_or(0.0));
         hints |= GDK_HINT_MIN_SIZE;
     }
-    if (spec.maxWidth || spec.maxHeight) {
+    if (window_spec.maxWidth || window_spec.maxHeight) {
         constexpr double unlimited = std::numeric_limits<short>::max();
-        geometry.max_width = pixels(spec.maxWidth.value_or(unlimited));
-        geometry.max_height = pixels(spec.maxHeight.value_or(unlimited));
+        geometry.max_width = pixels(window_spec.maxWidth.value_or(unlimited));
+        geometry.max_height = pixels(window_spec.maxHeight.value_or(unlimited));
         hints |= GDK_HINT_MAX_SIZE;
     }
     if (hints != 0) {
@@ -86,25 +86,25 @@ gboolean first_click_release(GtkWidget* /*page*/, GdkEventButton* event, gpointe
 
 } // namespace
 
-GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& spec) {
+GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& window_spec) {
     auto* window = GTK_WINDOW(gtk_application_window_new(app));
-    // The title is the spec's alone: the page's title never reaches the window.
-    gtk_window_set_title(window, spec.hiddenTitle ? "" : spec.title.c_str());
-    gtk_window_set_default_size(window, pixels(spec.width), pixels(spec.height));
-    set_size_limits(window, spec);
-    if (spec.x && spec.y) {
-        gtk_window_move(window, pixels(*spec.x), pixels(*spec.y));
+    // The title is the window's own: the page's title never reaches the window.
+    gtk_window_set_title(window, window_spec.hiddenTitle ? "" : window_spec.title.c_str());
+    gtk_window_set_default_size(window, pixels(window_spec.width), pixels(window_spec.height));
+    set_size_limits(window, window_spec);
+    if (window_spec.x && window_spec.y) {
+        gtk_window_move(window, pixels(*window_spec.x), pixels(*window_spec.y));
     } else {
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     }
-    gtk_window_set_resizable(window, spec.resizable);
-    gtk_window_set_decorated(window, spec.decorations);
-    gtk_window_set_deletable(window, spec.closable);
-    gtk_window_set_accept_focus(window, spec.focusable);
-    gtk_window_set_focus_on_map(window, spec.focus);
-    gtk_window_set_keep_above(window, spec.alwaysOnTop);
-    gtk_window_set_keep_below(window, spec.alwaysOnBottom);
-    if (spec.visibleOnAllWorkspaces) {
+    gtk_window_set_resizable(window, window_spec.resizable);
+    gtk_window_set_decorated(window, window_spec.decorations);
+    gtk_window_set_deletable(window, window_spec.closable);
+    gtk_window_set_accept_focus(window, window_spec.focusable);
+    gtk_window_set_focus_on_map(window, window_spec.focus);
+    gtk_window_set_keep_above(window, window_spec.alwaysOnTop);
+    gtk_window_set_keep_below(window, window_spec.alwaysOnBottom);
+    if (window_spec.visibleOnAllWorkspaces) {
         gtk_window_stick(window);
     }
     return window;
@@ -125,18 +125,18 @@ void activate_on_first_click(GtkWindow* window, GtkWidget* page) {
     g_signal_connect(page, "button-release-event", G_CALLBACK(first_click_release), state);
 }
 
-void show_window(GtkWindow* window, const MainWindowSpec& spec) {
-    if (spec.maximized) {
+void show_window(GtkWindow* window, const MainWindowSpec& window_spec) {
+    if (window_spec.maximized) {
         gtk_window_maximize(window);
     }
-    if (spec.fullscreen) {
+    if (window_spec.fullscreen) {
         gtk_window_fullscreen(window);
     }
-    if (!spec.visible) {
+    if (!window_spec.visible) {
         return;
     }
     gtk_widget_show_all(GTK_WIDGET(window));
-    if (spec.focus) {
+    if (window_spec.focus) {
         gtk_window_present(window);
     }
 }

@@ -178,13 +178,13 @@ public:
 
 private:
     std::expected<void, std::string> add_item(GMenu* section, const MenuItem& item) {
-        const auto spec = action_for(item.kind);
-        if (!spec) {
+        const auto known = action_for(item.kind);
+        if (!known) {
             return {};
         }
-        const std::string action_name = std::string("app.") + spec->name;
-        if (!made_.contains(spec->name)) {
-            if (auto made = make_action(*spec, item); !made) {
+        const std::string action_name = std::string("app.") + known->name;
+        if (!made_.contains(known->name)) {
+            if (auto made = make_action(*known, item); !made) {
                 return made;
             }
         }
@@ -192,8 +192,9 @@ private:
         return {};
     }
 
-    std::expected<void, std::string> make_action(const ActionSpec& spec, const MenuItem& item) {
-        const std::string action_name = std::string("app.") + spec.name;
+    std::expected<void, std::string> make_action(const ActionSpec& definition,
+                                                 const MenuItem& item) {
+        const std::string action_name = std::string("app.") + definition.name;
         if (item.shortcut) {
             const auto accelerator = gtk_accelerator(*item.shortcut);
             guint key = 0;
@@ -208,15 +209,16 @@ private:
             const char* accelerators[] = {accelerator->c_str(), nullptr};
             gtk_application_set_accels_for_action(app_, action_name.c_str(), accelerators);
         }
-        auto action = adopt(g_simple_action_new(spec.name, nullptr));
-        auto* bound = std::make_unique<BoundAction>(BoundAction{app_, item, spec.run}).release();
+        auto action = adopt(g_simple_action_new(definition.name, nullptr));
+        auto* bound =
+            std::make_unique<BoundAction>(BoundAction{app_, item, definition.run}).release();
         g_object_set_data_full(
             G_OBJECT(action.get()), "palvenor-menu-item", bound, [](gpointer data) {
                 std::unique_ptr<BoundAction> owned(static_cast<BoundAction*>(data));
             });
         g_signal_connect(action.get(), "activate", G_CALLBACK(activate), bound);
         g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
-        made_.insert(spec.name);
+        made_.insert(definition.name);
         return {};
     }
 

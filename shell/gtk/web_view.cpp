@@ -43,18 +43,19 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
     webkit_user_script_unref(script);
 }
 
-GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& spec,
+GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
                                              const WebContext& context) {
     auto settings = adopt(webkit_settings_new());
     g_object_set(settings.get(), "media-playback-requires-user-gesture", FALSE,
                  "enable-back-forward-navigation-gestures", FALSE, "enable-tabs-to-links", TRUE,
                  "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
-                 TRUE, "enable-javascript-markup", spec.javascriptDisabled ? FALSE : TRUE, nullptr);
+                 TRUE, "enable-javascript-markup", window_spec.javascriptDisabled ? FALSE : TRUE,
+                 nullptr);
     if (context.mock_capture_devices()) {
         use_mock_capture_devices(settings.get());
     }
-    if (spec.userAgent) {
-        webkit_settings_set_user_agent(settings.get(), spec.userAgent->c_str());
+    if (window_spec.userAgent) {
+        webkit_settings_set_user_agent(settings.get(), window_spec.userAgent->c_str());
     }
     return settings;
 }
@@ -172,7 +173,7 @@ std::shared_ptr<WebViewHost> WebViewHost::create(GtkApplication* app, const WebC
 
 WebViewHost::WebViewHost(PrivateTag /*tag*/, WebViewRequest request,
                          std::function<void()> on_destroyed)
-    : spec_(std::move(request.spec))
+    : spec_(std::move(request.window_spec))
     , hooks_(std::move(request.hooks))
     , on_posted_message_(std::move(request.on_posted_message))
     , on_destroyed_(std::move(on_destroyed))

@@ -27,7 +27,7 @@ class WebViewHost final : public PlatformWebView, public std::enable_shared_from
     friend struct WebViewSignals;
 
 public:
-    // Creates the window and its web view and starts loading the spec's URL.
+    // Creates the window and its web view and starts loading the window's URL.
     // `on_destroyed` runs once the window is gone.
     static std::shared_ptr<WebViewHost> create(GtkApplication* app, const WebContext& context,
                                                WebViewRequest request,

@@ -19,27 +19,27 @@ std::expected<MainWindowSpec, std::string> main_window_spec(const BuildSettings&
                                "\" has no host");
     }
 
-    MainWindowSpec spec("main", std::move(*home_url));
-    spec.title = app_constants::product_name;
-    spec.width = 1100.0;
-    spec.height = 780.0;
-    spec.minWidth = 380.0;
-    spec.minHeight = 560.0;
-    spec.navigation_policy.emplace(
+    MainWindowSpec window_spec("main", std::move(*home_url));
+    window_spec.title = app_constants::product_name;
+    window_spec.width = 1100.0;
+    window_spec.height = 780.0;
+    window_spec.minWidth = 380.0;
+    window_spec.minHeight = 560.0;
+    window_spec.navigation_policy.emplace(
         std::move(*service_host),
         [opener = std::string(settings.opener)](const OpenRequest& request) {
             return open_url(opener, request);
         });
-    return spec;
+    return window_spec;
 }
 
 SetupHook make_setup_hook(const BuildSettings& settings) {
     return [settings](Application& app) -> std::expected<void, std::string> {
-        auto spec = main_window_spec(settings);
-        if (!spec) {
-            fail_start(spec.error());
+        auto window_spec = main_window_spec(settings);
+        if (!window_spec) {
+            fail_start(window_spec.error());
         }
-        return app.create_window(std::move(*spec));
+        return app.create_window(std::move(*window_spec));
     };
 }
 

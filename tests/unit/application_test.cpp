@@ -29,7 +29,7 @@ NavigationPolicy policy_for(std::string service_host, std::vector<std::string>& 
         });
 }
 
-MainWindowSpec window_spec(std::string label) {
+MainWindowSpec labelled_window_spec(std::string label) {
     return MainWindowSpec(std::move(label), *Url::parse("https://palvenor.org/"));
 }
 
@@ -50,9 +50,9 @@ protected:
         return std::move(*app);
     }
 
-    // Creates one window with `spec` and gives the request the platform got.
-    WebViewRequest& create(Application& app, MainWindowSpec spec) {
-        const auto created = app.create_window(std::move(spec));
+    // Creates one window with `window_spec` and gives the request the platform got.
+    WebViewRequest& create(Application& app, MainWindowSpec window_spec) {
+        const auto created = app.create_window(std::move(window_spec));
         EXPECT_TRUE(created.has_value()) << created.error();
         return platform->windows.back();
     }
@@ -91,12 +91,12 @@ TEST_F(ApplicationTest, ASetUpHookErrorEndsTheProcessWithItsDescription) {
 
 TEST_F(ApplicationTest, TheWindowsRequestCarriesTheSpecAndTheShellsSchemes) {
     auto app = make_app();
-    auto spec = window_spec("main");
-    spec.title = "Palvenor";
-    auto& request = create(*app, std::move(spec));
-    EXPECT_EQ(request.spec.label, "main");
-    EXPECT_EQ(request.spec.title, "Palvenor");
-    EXPECT_EQ(request.spec.url.text(), "https://palvenor.org/");
+    auto window_spec = labelled_window_spec("main");
+    window_spec.title = "Palvenor";
+    auto& request = create(*app, std::move(window_spec));
+    EXPECT_EQ(request.window_spec.label, "main");
+    EXPECT_EQ(request.window_spec.title, "Palvenor");
+    EXPECT_EQ(request.window_spec.url.text(), "https://palvenor.org/");
 
     ASSERT_EQ(request.schemes.size(), 2u);
     EXPECT_EQ(request.schemes[0].name, "vantrel");
@@ -110,7 +110,7 @@ TEST_F(ApplicationTest, TheWindowsRequestCarriesTheSpecAndTheShellsSchemes) {
 
 TEST_F(ApplicationTest, TheEmbeddedSchemeAnswersFromTheAssetTable) {
     auto app = make_app();
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     const auto response =
         answer(request.schemes[0],
                {.method = "GET", .url = "vantrel://localhost/", .headers = {}, .body = {}});
@@ -121,7 +121,7 @@ TEST_F(ApplicationTest, TheEmbeddedSchemeAnswersFromTheAssetTable) {
 
 TEST_F(ApplicationTest, TheBridgeSchemeKnowsWhetherItsWebViewStillExists) {
     auto app = make_app();
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     const CustomScheme ipc = request.schemes[1];
     const HttpRequest call{.method = "POST",
                            .url = "ipc://localhost/plugin%3Aopener%7Copen_url",
@@ -140,7 +140,7 @@ TEST_F(ApplicationTest, TheBridgeSchemeKnowsWhetherItsWebViewStillExists) {
 
 TEST_F(ApplicationTest, PageScriptsAreTheBridgesThenOneWrappedScriptPerExtension) {
     auto app = make_app({}, {.page_script = "window.fromOpener = 1;"});
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     const auto& scripts = request.initialization_scripts;
     ASSERT_GE(scripts.size(), 5u);
     // The program's extension is the first registered, so its script follows the bridge's four.
@@ -151,9 +151,9 @@ TEST_F(ApplicationTest, PageScriptsAreTheBridgesThenOneWrappedScriptPerExtension
 TEST_F(ApplicationTest, NavigationAsksThePolicyThenTheExtensions) {
     auto app = make_app({}, {.allows_navigation = false});
     std::vector<std::string> opened;
-    auto spec = window_spec("main");
-    spec.navigation_policy = policy_for("palvenor.org", opened);
-    auto& request = create(*app, std::move(spec));
+    auto window_spec = labelled_window_spec("main");
+    window_spec.navigation_policy = policy_for("palvenor.org", opened);
+    auto& request = create(*app, std::move(window_spec));
     ASSERT_TRUE(request.hooks.navigation);
 
     // The service passes the policy; the extension refuses it.
@@ -173,20 +173,20 @@ TEST_F(ApplicationTest, NavigationAsksThePolicyThenTheExtensions) {
 
 TEST_F(ApplicationTest, AWindowWithoutAPolicyHasNoNavigationHook) {
     auto app = make_app();
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     EXPECT_FALSE(request.hooks.navigation);
 }
 
 TEST_F(ApplicationTest, AWindowWithoutHostDragHandlingHasNoDropHook) {
     auto app = make_app();
-    auto spec = window_spec("main");
-    spec.dragDropEnabled = false;
-    EXPECT_FALSE(create(*app, std::move(spec)).hooks.drop);
+    auto window_spec = labelled_window_spec("main");
+    window_spec.dragDropEnabled = false;
+    EXPECT_FALSE(create(*app, std::move(window_spec)).hooks.drop);
 }
 
 TEST_F(ApplicationTest, TheMainWindowsHooks) {
     auto app = make_app();
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     auto& hooks = request.hooks;
 
     ASSERT_TRUE(hooks.page_load);
@@ -215,7 +215,7 @@ TEST_F(ApplicationTest, TheMainWindowsHooks) {
 
 TEST_F(ApplicationTest, ACrashAfterTheWindowIsGoneReloadsNothing) {
     auto app = make_app();
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     const auto crashed = request.hooks.content_crash;
     const auto webview = platform->webviews.back();
     platform->destroy_window.back()();
@@ -225,7 +225,7 @@ TEST_F(ApplicationTest, ACrashAfterTheWindowIsGoneReloadsNothing) {
 
 TEST_F(ApplicationTest, PostedTextsReachTheBridgeAndItAnswersIntoThePage) {
     auto app = make_app();
-    auto& request = create(*app, window_spec("main"));
+    auto& request = create(*app, labelled_window_spec("main"));
     std::vector<std::string> evaluated;
     request.on_posted_message("not json", *Url::parse("https://palvenor.org/"),
                               [&](std::string script) { evaluated.push_back(std::move(script)); });
@@ -235,8 +235,8 @@ TEST_F(ApplicationTest, PostedTextsReachTheBridgeAndItAnswersIntoThePage) {
 
 TEST_F(ApplicationTest, ClosingTheLastWindowEndsTheLoop) {
     auto app = make_app();
-    create(*app, window_spec("main"));
-    create(*app, window_spec("second"));
+    create(*app, labelled_window_spec("main"));
+    create(*app, labelled_window_spec("second"));
     platform->destroy_window[0]();
     EXPECT_EQ(platform->quits, 0);
     platform->destroy_window[1]();
@@ -245,19 +245,19 @@ TEST_F(ApplicationTest, ClosingTheLastWindowEndsTheLoop) {
 
 TEST_F(ApplicationTest, WindowCreationFailures) {
     auto app = make_app();
-    create(*app, window_spec("main"));
+    create(*app, labelled_window_spec("main"));
 
-    const auto duplicate = app->create_window(window_spec("main"));
+    const auto duplicate = app->create_window(labelled_window_spec("main"));
     ASSERT_FALSE(duplicate.has_value());
     EXPECT_EQ(duplicate.error(), "a window labelled \"main\" already exists");
 
     std::expected<void, std::string> off_main;
-    std::thread([&] { off_main = app->create_window(window_spec("other")); }).join();
+    std::thread([&] { off_main = app->create_window(labelled_window_spec("other")); }).join();
     ASSERT_FALSE(off_main.has_value());
     EXPECT_EQ(off_main.error(), "failed to create webview: not on the main thread");
 
     platform->window_error = "no web process";
-    const auto refused = app->create_window(window_spec("third"));
+    const auto refused = app->create_window(labelled_window_spec("third"));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), "failed to create webview: no web process");
     EXPECT_EQ(platform->windows.size(), 1u);

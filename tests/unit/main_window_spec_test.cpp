@@ -24,55 +24,55 @@ struct AbsentRow {
 };
 
 TEST(MainWindowSpec, EveryOtherFieldStartsAtTheShellsDefault) {
-    const MainWindowSpec spec("main", *Url::parse("https://palvenor.org/"));
+    const MainWindowSpec window_spec("main", *Url::parse("https://palvenor.org/"));
     const FlagRow flags[] = {
-        {"resizable", spec.resizable, true},
-        {"minimizable", spec.minimizable, true},
-        {"maximizable", spec.maximizable, true},
-        {"closable", spec.closable, true},
-        {"decorations", spec.decorations, true},
-        {"hiddenTitle", spec.hiddenTitle, false},
-        {"visible", spec.visible, true},
-        {"focus", spec.focus, true},
-        {"focusable", spec.focusable, true},
-        {"maximized", spec.maximized, false},
-        {"fullscreen", spec.fullscreen, false},
-        {"alwaysOnTop", spec.alwaysOnTop, false},
-        {"alwaysOnBottom", spec.alwaysOnBottom, false},
-        {"visibleOnAllWorkspaces", spec.visibleOnAllWorkspaces, false},
-        {"contentProtected", spec.contentProtected, false},
-        {"transparent", spec.transparent, false},
-        {"shadow", spec.shadow, true},
-        {"incognito", spec.incognito, false},
-        {"javascriptDisabled", spec.javascriptDisabled, false},
-        {"zoomHotkeysEnabled", spec.zoomHotkeysEnabled, false},
-        {"acceptFirstMouse", spec.acceptFirstMouse, false},
-        {"allowLinkPreview", spec.allowLinkPreview, true},
-        {"dragDropEnabled", spec.dragDropEnabled, true},
+        {"resizable", window_spec.resizable, true},
+        {"minimizable", window_spec.minimizable, true},
+        {"maximizable", window_spec.maximizable, true},
+        {"closable", window_spec.closable, true},
+        {"decorations", window_spec.decorations, true},
+        {"hiddenTitle", window_spec.hiddenTitle, false},
+        {"visible", window_spec.visible, true},
+        {"focus", window_spec.focus, true},
+        {"focusable", window_spec.focusable, true},
+        {"maximized", window_spec.maximized, false},
+        {"fullscreen", window_spec.fullscreen, false},
+        {"alwaysOnTop", window_spec.alwaysOnTop, false},
+        {"alwaysOnBottom", window_spec.alwaysOnBottom, false},
+        {"visibleOnAllWorkspaces", window_spec.visibleOnAllWorkspaces, false},
+        {"contentProtected", window_spec.contentProtected, false},
+        {"transparent", window_spec.transparent, false},
+        {"shadow", window_spec.shadow, true},
+        {"incognito", window_spec.incognito, false},
+        {"javascriptDisabled", window_spec.javascriptDisabled, false},
+        {"zoomHotkeysEnabled", window_spec.zoomHotkeysEnabled, false},
+        {"acceptFirstMouse", window_spec.acceptFirstMouse, false},
+        {"allowLinkPreview", window_spec.allowLinkPreview, true},
+        {"dragDropEnabled", window_spec.dragDropEnabled, true},
     };
     for (const auto& row : flags) {
         EXPECT_EQ(row.value, row.expected) << row.field;
     }
     const AbsentRow absent[] = {
-        {"maxWidth", spec.maxWidth.has_value()},
-        {"maxHeight", spec.maxHeight.has_value()},
-        {"x", spec.x.has_value()},
-        {"y", spec.y.has_value()},
-        {"trafficLightPosition", spec.trafficLightPosition.has_value()},
-        {"theme", spec.theme.has_value()},
-        {"backgroundColor", spec.backgroundColor.has_value()},
-        {"tabbingIdentifier", spec.tabbingIdentifier.has_value()},
-        {"parent", spec.parent.has_value()},
-        {"userAgent", spec.userAgent.has_value()},
-        {"dataStoreIdentifier", spec.dataStoreIdentifier.has_value()},
-        {"backgroundThrottling", spec.backgroundThrottling.has_value()},
-        {"proxyUrl", spec.proxyUrl.has_value()},
-        {"navigation_policy", spec.navigation_policy.has_value()},
+        {"maxWidth", window_spec.maxWidth.has_value()},
+        {"maxHeight", window_spec.maxHeight.has_value()},
+        {"x", window_spec.x.has_value()},
+        {"y", window_spec.y.has_value()},
+        {"trafficLightPosition", window_spec.trafficLightPosition.has_value()},
+        {"theme", window_spec.theme.has_value()},
+        {"backgroundColor", window_spec.backgroundColor.has_value()},
+        {"tabbingIdentifier", window_spec.tabbingIdentifier.has_value()},
+        {"parent", window_spec.parent.has_value()},
+        {"userAgent", window_spec.userAgent.has_value()},
+        {"dataStoreIdentifier", window_spec.dataStoreIdentifier.has_value()},
+        {"backgroundThrottling", window_spec.backgroundThrottling.has_value()},
+        {"proxyUrl", window_spec.proxyUrl.has_value()},
+        {"navigation_policy", window_spec.navigation_policy.has_value()},
     };
     for (const auto& row : absent) {
         EXPECT_FALSE(row.present) << row.field;
     }
-    EXPECT_EQ(spec.titleBarStyle, TitleBarStyle::visible);
+    EXPECT_EQ(window_spec.titleBarStyle, TitleBarStyle::visible);
 }
 
 // An opener that writes its arguments, one per line, into a file.
@@ -80,7 +80,7 @@ class RecordingOpener {
 public:
     RecordingOpener() {
         const auto folder = std::filesystem::temp_directory_path() /
-                            ("palvenor-spec-test-" + std::to_string(::getpid()));
+                            ("palvenor-window_spec-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         script_ = folder / "opener";
         log_ = folder / "opened";
@@ -107,19 +107,19 @@ TEST(MainWindowSpec, TheMainWindowsValuesAndPolicy) {
     const std::string program = opener.program();
     const BuildSettings settings{
         .home_url = "https://palvenor.org/start", .opener = program, .mock_capture_devices = false};
-    auto spec = main_window_spec(settings);
-    ASSERT_TRUE(spec.has_value()) << spec.error();
-    EXPECT_EQ(spec->label, "main");
-    EXPECT_EQ(spec->url.text(), "https://palvenor.org/start");
-    EXPECT_EQ(spec->title, "Palvenor");
-    EXPECT_EQ(spec->width, 1100.0);
-    EXPECT_EQ(spec->height, 780.0);
-    EXPECT_EQ(spec->minWidth, 380.0);
-    EXPECT_EQ(spec->minHeight, 560.0);
-    EXPECT_FALSE(spec->maxWidth.has_value());
-    ASSERT_TRUE(spec->navigation_policy.has_value());
+    auto window_spec = main_window_spec(settings);
+    ASSERT_TRUE(window_spec.has_value()) << window_spec.error();
+    EXPECT_EQ(window_spec->label, "main");
+    EXPECT_EQ(window_spec->url.text(), "https://palvenor.org/start");
+    EXPECT_EQ(window_spec->title, "Palvenor");
+    EXPECT_EQ(window_spec->width, 1100.0);
+    EXPECT_EQ(window_spec->height, 780.0);
+    EXPECT_EQ(window_spec->minWidth, 380.0);
+    EXPECT_EQ(window_spec->minHeight, 560.0);
+    EXPECT_FALSE(window_spec->maxWidth.has_value());
+    ASSERT_TRUE(window_spec->navigation_policy.has_value());
 
-    const auto& policy = *spec->navigation_policy;
+    const auto& policy = *window_spec->navigation_policy;
     EXPECT_TRUE(policy(*Url::parse("wss://a.b.palvenor.org:8443/x")));
     EXPECT_EQ(opener.opened(), "");
     EXPECT_FALSE(policy(*Url::parse("https://notpalvenor.org/?q=1")));
@@ -135,10 +135,10 @@ TEST(MainWindowSpec, AHomeUrlWithoutAHostIsAnError) {
         {"mailto:team@palvenor.org", "the home URL \"mailto:team@palvenor.org\" has no host"},
     };
     for (const auto& c : cases) {
-        const auto spec = main_window_spec(
+        const auto window_spec = main_window_spec(
             {.home_url = c.home_url, .opener = "/bin/true", .mock_capture_devices = false});
-        ASSERT_FALSE(spec.has_value()) << c.home_url;
-        EXPECT_EQ(spec.error(), c.error);
+        ASSERT_FALSE(window_spec.has_value()) << c.home_url;
+        EXPECT_EQ(window_spec.error(), c.error);
     }
 }
 
