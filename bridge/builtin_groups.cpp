@@ -24,6 +24,28 @@ private:
     std::string script_;
 };
 
+// The webview group: the print override's page script and the print command.
+class WebViewGroup final : public Extension {
+public:
+    explicit WebViewGroup(PrintWebView print_webview)
+        : print_webview_(std::move(print_webview)) {}
+
+    std::string_view name() const override { return "webview"; }
+    std::string_view page_script() const override { return scripts::print_js; }
+
+    bool invoke(CommandInvocation& invocation, Responder& respond) override {
+        if (invocation.command_name != "print") {
+            return false;
+        }
+        print_webview_(invocation.call.webview_label);
+        respond(BridgeReply::success(nlohmann::json(nullptr)));
+        return true;
+    }
+
+private:
+    PrintWebView print_webview_;
+};
+
 class ChannelExtension final : public Extension {
 public:
     explicit ChannelExtension(ChannelStore& store)
@@ -56,7 +78,7 @@ private:
 
 } // namespace
 
-std::vector<std::unique_ptr<Extension>> builtin_command_groups() {
+std::vector<std::unique_ptr<Extension>> builtin_command_groups(PrintWebView print_webview) {
     std::vector<std::unique_ptr<Extension>> groups;
     const auto add = [&groups](std::string_view name, std::string script = {}) {
         groups.push_back(std::make_unique<CommandGroup>(name, std::move(script)));
@@ -65,7 +87,7 @@ std::vector<std::unique_ptr<Extension>> builtin_command_groups() {
                                                {"PATH_DELIMITER", json_parse_text(":")}}));
     add("event", std::string(scripts::event_js));
     add("window", fill_script(scripts::drag_regions_js, {{"OS_NAME", json_parse_text("macos")}}));
-    add("webview", std::string(scripts::print_js));
+    groups.push_back(std::make_unique<WebViewGroup>(std::move(print_webview)));
     add("app");
     add("resources");
     add("image");

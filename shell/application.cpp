@@ -159,6 +159,12 @@ void Application::reload_webview(std::string_view webview_label) {
     }
 }
 
+void Application::print_webview(std::string_view webview_label) {
+    if (const auto* window = window_of(webview_label)) {
+        window->webview->print();
+    }
+}
+
 void Application::emit_window_event(const std::string& window_label, std::string_view event,
                                     const nlohmann::json& payload) {
     for (const auto& delivery : event_listeners_.emit(event, WindowTarget{window_label}, payload)) {

@@ -73,6 +73,7 @@ private:
     const Window* window_of(std::string_view webview_label) const;
     bool has_webview(std::string_view webview_label) const;
     void reload_webview(std::string_view webview_label);
+    void print_webview(std::string_view webview_label);
     void emit_window_event(const std::string& window_label, std::string_view event,
                            const nlohmann::json& payload);
     void window_destroyed(const std::string& window_label);

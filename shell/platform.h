@@ -69,6 +69,10 @@ public:
 
     // Main thread.
     virtual void reload() = 0;
+
+    // Main thread. Shows the platform's print dialog for the page, modal for
+    // its window, with zero margins.
+    virtual void print() = 0;
 };
 
 // The windowing system and web engine of one platform.

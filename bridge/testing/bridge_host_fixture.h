@@ -24,7 +24,7 @@ inline const WebViewLabels fixture_labels{"main", "main"};
 
 struct BridgeHostFixture {
     BridgeHostFixture() {
-        for (auto& group : builtin_command_groups()) {
+        for (auto& group : builtin_command_groups([](std::string_view) {})) {
             extensions.add(std::move(group));
         }
         extensions.add(make_channel_extension(channels));

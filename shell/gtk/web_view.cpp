@@ -8,6 +8,7 @@
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
 #include "shell/gtk/pointer_buttons.h"
+#include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
 #include "shell/navigation_chain.h"
 
@@ -273,6 +274,12 @@ void WebViewHost::evaluate_script(std::string script) {
 void WebViewHost::reload() {
     if (!gone_) {
         webkit_web_view_reload(view_.get());
+    }
+}
+
+void WebViewHost::print() {
+    if (!gone_) {
+        print_page(view_.get());
     }
 }
 

@@ -40,6 +40,7 @@ public:
 
     void evaluate_script(std::string script) override;
     void reload() override;
+    void print() override;
 
     // A request of one of this web view's custom schemes.
     void handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);

@@ -40,7 +40,7 @@ private:
 struct Host {
     explicit Host(AccessList list)
         : access(std::move(list)) {
-        for (auto& group : builtin_command_groups()) {
+        for (auto& group : builtin_command_groups([](std::string_view) {})) {
             add(std::move(group));
         }
         add(make_channel_extension(channels));

@@ -59,7 +59,7 @@ TEST(PageScripts, ComeInTheirOrderWithTheExtensionsWrapped) {
 TEST(PageScripts, LeaveNoPlaceholderUnfilled) {
     std::vector<std::string> scripts =
         document_start_scripts({transport_script("k"), "main", "main", {}});
-    for (const auto& group : builtin_command_groups()) {
+    for (const auto& group : builtin_command_groups([](std::string_view) {})) {
         scripts.emplace_back(group->page_script());
     }
     scripts.emplace_back(make_opener_extension("/bin/true")->page_script());
@@ -68,7 +68,8 @@ TEST(PageScripts, LeaveNoPlaceholderUnfilled) {
     }
 }
 
-TEST(BuiltinGroups, ComeInOrderWithTheirScriptsAndNoCommands) {
+// Their commands are tested in builtin_groups_test.cpp.
+TEST(BuiltinGroups, ComeInOrderWithTheirScripts) {
     struct Case {
         std::string_view name;
         std::vector<std::string_view> script_parts; // empty: no page script
@@ -83,7 +84,7 @@ TEST(BuiltinGroups, ComeInOrderWithTheirScriptsAndNoCommands) {
         {"image", {}},
         {"menu", {}},
     };
-    const auto groups = builtin_command_groups();
+    const auto groups = builtin_command_groups([](std::string_view) {});
     ASSERT_EQ(groups.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(groups[i]->name(), cases[i].name);
@@ -91,9 +92,6 @@ TEST(BuiltinGroups, ComeInOrderWithTheirScriptsAndNoCommands) {
         for (const auto part : cases[i].script_parts) {
             EXPECT_TRUE(contains(groups[i]->page_script(), part)) << cases[i].name << ": " << part;
         }
-        CommandInvocation invocation{"print", {}, {}, {}};
-        Responder respond = [](BridgeReply) { FAIL() << "a built-in group answered"; };
-        EXPECT_FALSE(groups[i]->invoke(invocation, respond)) << cases[i].name;
     }
 }
 
