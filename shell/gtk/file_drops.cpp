@@ -198,14 +198,7 @@ void drag_data_received(GtkWidget* view, GdkDragContext* context, gint /*x*/, gi
 void take_drags(WebKitWebView* view, DropHook hook) {
     auto owned = std::make_unique<DragState>();
     owned->hook = std::move(hook);
-    DragState* state = owned.get();
-    // Freed when the view is disposed, after its signal handlers are gone.
-    g_object_weak_ref(
-        G_OBJECT(view),
-        [](gpointer data, GObject* /*view*/) {
-            std::unique_ptr<DragState> released(static_cast<DragState*>(data));
-        },
-        owned.release());
+    DragState* state = tie_to_object(view, std::move(owned));
     // Normal connections run before the widget's own (run-last) handlers.
     g_signal_connect(view, "drag-motion", G_CALLBACK(drag_motion), state);
     g_signal_connect(view, "drag-leave", G_CALLBACK(drag_leave), state);

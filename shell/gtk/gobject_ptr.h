@@ -33,6 +33,21 @@ GObjectPtr<T> sink(T* object) {
     return GObjectPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
 }
 
+// Gives `object` the ownership of `state`, which is freed when the object is
+// disposed, after its signal handlers are gone; returns the state for those
+// handlers to use.
+template <typename T>
+T* tie_to_object(gpointer object, std::unique_ptr<T> state) {
+    T* kept = state.get();
+    g_object_weak_ref(
+        G_OBJECT(object),
+        [](gpointer data, GObject* /*object*/) {
+            std::unique_ptr<T> released(static_cast<T*>(data));
+        },
+        state.release());
+    return kept;
+}
+
 struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }
 };

@@ -1,5 +1,6 @@
 #include "shell/gtk/pointer_buttons.h"
 
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/side_buttons.h"
 
@@ -132,15 +133,8 @@ gboolean button_event(GtkWidget* /*widget*/, GdkEventButton* event, gpointer dat
 void forward_side_buttons(WebKitWebView* view) {
     auto owned = std::make_unique<SideButtonState>();
     owned->view = view;
-    SideButtonState* state = owned.get();
-    // Freed when the view is disposed, after its signal handlers are gone, so
-    // that no held-back press reaches a view that is going away.
-    g_object_weak_ref(
-        G_OBJECT(view),
-        [](gpointer data, GObject* /*view*/) {
-            std::unique_ptr<SideButtonState> released(static_cast<SideButtonState*>(data));
-        },
-        owned.release());
+    // Freed with the view, so that no held-back press reaches a view that is going away.
+    SideButtonState* state = tie_to_object(view, std::move(owned));
     // A normal connection runs before the widget's own (run-last) handler.
     g_signal_connect(view, "button-press-event", G_CALLBACK(button_event), state);
     g_signal_connect(view, "button-release-event", G_CALLBACK(button_event), state);
