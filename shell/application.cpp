@@ -96,8 +96,13 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
     hooks.content_crash = [this, label = labels.webview] { reload_webview(label); };
     // The window takes every drag itself and tells the page's listeners of it.
     if (window_spec.dragDropEnabled) {
+        // The drag is the window's: the page never sees it. The hook only
+        // posts it to the event loop, which emits it as a window event.
         hooks.drop = [this, window = labels.window](const DragEvent& event) {
-            emit_window_event(window, drag_event_name(event.kind), drag_event_payload(event));
+            platform_->post([this, window, name = drag_event_name(event.kind),
+                             payload = drag_event_payload(event)] {
+                emit_window_event(window, name, payload);
+            });
             return true;
         };
     }

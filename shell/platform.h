@@ -94,6 +94,10 @@ public:
 
     // Ends the event loop.
     virtual void quit() = 0;
+
+    // Any thread. Queues `task` on the event loop, behind the events already
+    // waiting there; it runs on the main thread.
+    virtual void post(std::function<void()> task) = 0;
 };
 
 struct PlatformOptions {

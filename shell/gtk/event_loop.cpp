@@ -75,6 +75,8 @@ public:
 
     void quit() override { g_application_quit(G_APPLICATION(app_.get())); }
 
+    void post(std::function<void()> task) override { gtk::post_to_main_loop(std::move(task)); }
+
 private:
     static void activated(GApplication* /*app*/, gpointer data) {
         gtk::guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });

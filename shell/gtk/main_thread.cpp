@@ -29,6 +29,11 @@ void run_on_main_thread(std::function<void()> task) {
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, owned.release(), delete_task);
 }
 
+void post_to_main_loop(std::function<void()> task) {
+    auto owned = std::make_unique<Task>(std::move(task));
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_task, owned.release(), delete_task);
+}
+
 void fail_in_callback(const char* callback_name, const char* what) noexcept {
     fail_start(std::string(callback_name) + " failed: " + what);
 }

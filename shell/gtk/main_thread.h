@@ -9,6 +9,10 @@ namespace palvenor::gtk {
 // loop runs, otherwise from the loop as soon as it can.
 void run_on_main_thread(std::function<void()> task);
 
+// Queues `task` on the main thread's event loop, behind what is already
+// waiting there, even when called on the main thread.
+void post_to_main_loop(std::function<void()> task);
+
 // Ends the process with a failure report naming the callback.
 [[noreturn]] void fail_in_callback(const char* callback_name, const char* what) noexcept;
 

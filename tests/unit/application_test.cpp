@@ -203,9 +203,12 @@ TEST_F(ApplicationTest, TheMainWindowsHooks) {
     hooks.content_crash();
     EXPECT_EQ(platform->webviews.back()->reloads, 1);
 
-    // Every drag is the window's; with no page listening nothing reaches the page.
+    // Every drag is the window's: the hook takes it and posts it to the event
+    // loop; emitted there, with no page listening, nothing reaches the page.
     ASSERT_TRUE(hooks.drop);
     EXPECT_TRUE(hooks.drop(DragEvent{.kind = DragKind::drop, .paths = {"/tmp/a"}, .position = {}}));
+    ASSERT_EQ(platform->posted.size(), 1U);
+    platform->posted.front()();
     EXPECT_TRUE(platform->webviews.back()->scripts.empty());
 
     EXPECT_FALSE(hooks.new_window);

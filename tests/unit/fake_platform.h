@@ -29,6 +29,7 @@ struct FakePlatformLog {
     std::vector<WebViewRequest> windows;
     std::vector<std::shared_ptr<FakeWebView>> webviews;
     std::vector<std::function<void()>> destroy_window;
+    std::vector<std::function<void()>> posted;
     int runs = 0;
     int quits = 0;
     std::optional<std::string> menu_error;
@@ -67,6 +68,9 @@ public:
     }
 
     void quit() override { ++log_->quits; }
+
+    // Posted tasks wait in the log until a test runs them.
+    void post(std::function<void()> task) override { log_->posted.push_back(std::move(task)); }
 
 private:
     std::shared_ptr<FakePlatformLog> log_;
