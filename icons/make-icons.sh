@@ -43,18 +43,18 @@ star_png 32 32x32.png
 star_png 128 128x128.png
 star_png 256 128x128@2x.png
 
-icns_sizes=(16 32 48 128 256 512)
-icns_parts=()
-for size in "${icns_sizes[@]}"; do
-    star_png "$size" "$work/icns-$size.png"
-    icns_parts+=("$work/icns-$size.png")
-done
+# Draws the star at each size given after PREFIX and prints the files' paths.
+star_set() {
+    local prefix=$1
+    shift
+    for size in "$@"; do
+        star_png "$size" "$work/$prefix-$size.png"
+        echo "$work/$prefix-$size.png"
+    done
+}
+
+mapfile -t icns_parts < <(star_set icns 16 32 48 128 256 512)
 png2icns icon.icns "${icns_parts[@]}" >/dev/null
 
-ico_sizes=(16 24 32 48 64 256)
-ico_parts=()
-for size in "${ico_sizes[@]}"; do
-    star_png "$size" "$work/ico-$size.png"
-    ico_parts+=("$work/ico-$size.png")
-done
+mapfile -t ico_parts < <(star_set ico 16 24 32 48 64 256)
 convert "${ico_parts[@]}" icon.ico
