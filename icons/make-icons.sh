@@ -34,6 +34,7 @@ convert -size ${canvas}x${canvas} xc:none -fill "$red" -draw "polygon $points" "
 
 mkdir -p hicolor
 cat >hicolor/scalable.svg <<SVG
+<!-- SPDX-License-Identifier: MIT -->
 <svg xmlns="http://www.w3.org/2000/svg" width="$canvas" height="$canvas" viewBox="0 0 $canvas $canvas">
   <polygon fill="$red" points="${points% }"/>
 </svg>
