@@ -9,6 +9,7 @@ in CI (CI=true) or with PALVENOR_INSTALL_TEST=1. Otherwise it is skipped.
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -70,6 +71,15 @@ def package_paths(deb):
     return [path for path in paths if not path.endswith("/")]
 
 
+def running(pid):
+    """Whether the process is there and not a zombie waiting to be reaped."""
+    try:
+        stat = Path(f"/proc/{pid}/stat").read_text()
+    except FileNotFoundError:
+        return False
+    return stat.rpartition(")")[2].split()[0] != "Z"
+
+
 def build_id(program):
     match = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "--notes", str(program)))
     return match.group(1) if match else None
@@ -90,7 +100,7 @@ class InstallTest(HarnessTestCase):
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["rm", "-rf", str(cls.folder)], check=False)
+        shutil.rmtree(cls.folder, ignore_errors=True)
 
     def test_lintian_finds_no_error_and_no_warning(self):
         output = run("lintian", "--pedantic", "--display-info", str(self.deb), str(self.dbgsym))
@@ -102,7 +112,7 @@ class InstallTest(HarnessTestCase):
         unpacked = self.folder / "unpacked"
         run("dpkg-deb", "-x", str(self.deb), str(unpacked))
         program = unpacked / "usr" / "bin" / PACKAGE
-        self.assertIn("stripped", run("file", "-b", str(program)).split(", ")[-1])
+        self.assertEqual(run("file", "-b", str(program)).strip().split(", ")[-1], "stripped")
         identifier = build_id(program)
         self.assertIsNotNone(identifier)
         self.assertEqual(identifier, build_id(BUILD / "src" / PACKAGE))
@@ -131,7 +141,7 @@ class InstallTest(HarnessTestCase):
         self.addCleanup(subprocess.run, ["kill", "-9", str(pid)], capture_output=True)
         self.assertEqual(Path(f"/proc/{pid}/exe").resolve(), Path("/usr/bin/palvenor"))
         self.x.close(window)
-        self.wait_for(lambda: not Path(f"/proc/{pid}").exists(), 60, "palvenor did not exit")
+        self.wait_for(lambda: not running(pid), 60, "palvenor did not exit")
 
         run(*APT_GET, "remove", PACKAGE)
         self.assertFalse(installed(PACKAGE))
