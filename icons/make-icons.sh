@@ -2,6 +2,7 @@
 # Draws the packaging icons: a red five-pointed star on a transparent
 # background. The star is drawn once on a large canvas and scaled down to each
 # size, so every size is smoothly anti-aliased from the same artwork.
+# The same corners also make the scalable SVG of the desktop's icon theme.
 # Needs ImageMagick (convert) and icnsutils (png2icns). Run it from anywhere;
 # it rewrites the images beside itself.
 set -euo pipefail
@@ -31,6 +32,14 @@ points=$(awk -v size=$canvas 'BEGIN {
 
 convert -size ${canvas}x${canvas} xc:none -fill "$red" -draw "polygon $points" "$work/star.png"
 
+mkdir -p hicolor
+cat >hicolor/scalable.svg <<SVG
+<!-- SPDX-License-Identifier: MIT -->
+<svg xmlns="http://www.w3.org/2000/svg" width="$canvas" height="$canvas" viewBox="0 0 $canvas $canvas">
+  <polygon fill="$red" points="${points% }"/>
+</svg>
+SVG
+
 # One 8-bit RGBA PNG of the star at SIZE pixels, without metadata that would
 # change from run to run (the build reads 32x32.png's pixels as they are).
 star_png() {
@@ -42,6 +51,11 @@ star_png() {
 star_png 32 32x32.png
 star_png 128 128x128.png
 star_png 256 128x128@2x.png
+
+# The icon theme's sizes that the three above do not cover.
+for size in 16 24 48 64; do
+    star_png "$size" "hicolor/${size}x${size}.png"
+done
 
 # Draws the star at each size given after PREFIX and prints the files' paths.
 star_set() {
