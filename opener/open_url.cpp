@@ -137,7 +137,10 @@ opener_command_line(OpenerPlatform platform, std::string_view opener_program,
     return std::vector<std::string>{*program, request.target};
 }
 
-std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line) {
+namespace {
+
+// Starts `command_line` as run_opener describes and gives the child's id.
+std::expected<pid_t, std::string> spawn_opener(const std::vector<std::string>& command_line) {
     if (command_line.empty()) {
         return std::unexpected("Empty command line");
     }
@@ -157,8 +160,22 @@ std::expected<void, std::string> run_opener(const std::vector<std::string>& comm
                                       argv.data(), environ)) {
         return std::unexpected(std::string(std::strerror(error)));
     }
+    return child;
+}
+
+void reap(GPid child, gint /*status*/, gpointer /*data*/) {
+    g_spawn_close_pid(child);
+}
+
+} // namespace
+
+std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line) {
+    const auto child = spawn_opener(command_line);
+    if (!child) {
+        return std::unexpected(child.error());
+    }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    while (waitpid(*child, &status, 0) < 0) {
         if (errno != EINTR) {
             return std::unexpected(std::string(std::strerror(errno)));
         }
@@ -170,6 +187,15 @@ std::expected<void, std::string> run_opener(const std::vector<std::string>& comm
                            describe_status(status));
 }
 
+std::expected<void, std::string> start_opener(const std::vector<std::string>& command_line) {
+    const auto child = spawn_opener(command_line);
+    if (!child) {
+        return std::unexpected(child.error());
+    }
+    g_child_watch_add(*child, reap, nullptr);
+    return {};
+}
+
 std::expected<void, std::string> open_url(std::string_view opener_program,
                                           const OpenRequest& request) {
     auto command_line = opener_command_line(current_opener_platform, opener_program, request);
@@ -177,6 +203,15 @@ std::expected<void, std::string> open_url(std::string_view opener_program,
         return std::unexpected(command_line.error());
     }
     return run_opener(*command_line);
+}
+
+std::expected<void, std::string> start_open_url(std::string_view opener_program,
+                                                const OpenRequest& request) {
+    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
+    if (!command_line) {
+        return std::unexpected(command_line.error());
+    }
+    return start_opener(*command_line);
 }
 
 } // namespace palvenor
