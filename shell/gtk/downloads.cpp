@@ -4,6 +4,7 @@
 #include "shell/gtk/main_thread.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +17,10 @@ namespace {
 constexpr const char* hooks_key = "palvenor-download-hooks";
 constexpr const char* failed_key = "palvenor-download-failed";
 constexpr const char* claim_key = "palvenor-download-claim";
+constexpr const char* names_key = "palvenor-download-names";
+
+// The names that a view's download links gave, by URL, until their downloads start.
+using DownloadNames = std::multimap<std::string, std::string>;
 
 // The destinations of the downloads still running. The engine creates a file
 // only some time after its destination is set, so a name counts as taken from
@@ -59,6 +64,24 @@ std::string source_url(WebKitDownload* download) {
     return uri != nullptr ? uri : "";
 }
 
+// The name a download link gave this download, if any; taken once.
+std::optional<std::string> take_link_name(WebKitDownload* download) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    auto* names = view == nullptr
+                      ? nullptr
+                      : static_cast<DownloadNames*>(g_object_get_data(G_OBJECT(view), names_key));
+    if (names == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = names->find(source_url(download));
+    if (found == names->end()) {
+        return std::nullopt;
+    }
+    auto name = std::move(found->second);
+    names->erase(found);
+    return name.empty() ? std::nullopt : std::optional(std::move(name));
+}
+
 // The path the download is saved to, or nothing when it must not start: no
 // start hook, a refusal of the hook, or a name or folder that cannot be used.
 std::optional<std::string> accepted_destination(WebKitDownload* download,
@@ -67,7 +90,9 @@ std::optional<std::string> accepted_destination(WebKitDownload* download,
     if (hooks == nullptr || !hooks->start) {
         return std::nullopt;
     }
-    auto path = download_destination(current_download_environment(), suggested_name, taken);
+    const auto link_name = take_link_name(download);
+    auto path = download_destination(current_download_environment(),
+                                     link_name ? *link_name : suggested_name, taken);
     if (!path) {
         return std::nullopt;
     }
@@ -128,6 +153,18 @@ void download_started(WebKitWebContext* /*context*/, WebKitDownload* download, g
 
 void save_downloads(WebKitWebContext* context) {
     g_signal_connect(context, "download-started", G_CALLBACK(download_started), nullptr);
+}
+
+void name_next_download(WebKitWebView* view, std::string url, std::string name) {
+    auto* names = static_cast<DownloadNames*>(g_object_get_data(G_OBJECT(view), names_key));
+    if (names == nullptr) {
+        auto owned = std::make_unique<DownloadNames>();
+        names = owned.get();
+        g_object_set_data_full(G_OBJECT(view), names_key, owned.release(), [](gpointer data) {
+            std::unique_ptr<DownloadNames> released(static_cast<DownloadNames*>(data));
+        });
+    }
+    names->emplace(std::move(url), std::move(name));
 }
 
 void set_download_hooks(WebKitWebView* view, DownloadHooks hooks) {

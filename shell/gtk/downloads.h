@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 namespace palvenor::gtk {
 
 // The hooks that decide the downloads of one web view.
@@ -23,5 +25,10 @@ void save_downloads(WebKitWebContext* context);
 
 // The hooks that decide the downloads `view` starts, for as long as it lives.
 void set_download_hooks(WebKitWebView* view, DownloadHooks hooks);
+
+// The next download of `url` that `view` starts is saved under `name` (made a
+// plain file name) instead of the engine's suggestion; an empty name keeps
+// the suggestion. For a link's download attribute.
+void name_next_download(WebKitWebView* view, std::string url, std::string name);
 
 } // namespace palvenor::gtk
