@@ -1,0 +1,151 @@
+"""Handing links to the browser in the real engine: only the top frame's, never
+waiting for the opener, a page's own launches limited, and only web pages of the
+service kept in the window."""
+
+import json
+import time
+import unittest
+
+from harness import HarnessTestCase, html_page
+
+# How long a refused navigation is given to show itself before the page counts
+# as having stayed.
+SETTLE_SECONDS = 1.5
+
+
+class ServiceSchemesTest(HarnessTestCase):
+    # The service host with a scheme the window cannot show: refused like any
+    # other scheme, and the page stays (the engine would replace it by its
+    # error page).
+    routes = {
+        "palvenor.test/": html_page("""
+            <a id="l0" href="ftp://palvenor.test/file">ftp</a>
+            <a id="l1" href="ws://palvenor.test/socket">ws</a>
+            <a id="l2" href="palvenor-app://palvenor.test/x">custom</a>
+            <script>
+              report('home', location.href);
+              var next = 0;
+              function follow() {
+                if (next === 3) {
+                  setTimeout(function () { report('stayed', location.href); }, 1500);
+                  return;
+                }
+                document.getElementById('l' + next++).click();
+                setTimeout(follow, 500);
+              }
+              setTimeout(follow, 100);
+            </script>
+            """),
+    }
+
+    def test_other_schemes_of_the_service_host_leave_the_page_in_place(self):
+        self.start_app()
+        self.service.wait_for_report("home")
+        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
+        self.assertEqual(len(self.service.reports("home")), 1)
+        self.assertOpenerCalls([])
+
+
+class PageLaunchLimitTest(HarnessTestCase):
+    # 25 clicks by script on a link to another host, at once: the page gets one
+    # launch of the browser, the rest are refused.
+    routes = {
+        "palvenor.test/": html_page("""
+            <a id="away" href="http://other.example/away">away</a>
+            <script>
+              report('home', location.href);
+              setTimeout(function () {
+                for (var i = 0; i < 25; i++) {
+                  document.getElementById('away').click();
+                }
+                setTimeout(function () { report('stayed', location.href); }, 1500);
+              }, 100);
+            </script>
+            """),
+    }
+
+    def test_a_page_cannot_flood_the_browser(self):
+        self.start_app()
+        self.service.wait_for_report("home")
+        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
+        self.assertOpenerCalls([["http://other.example/away"]])
+
+
+class UserLaunchTest(HarnessTestCase):
+    # A link that covers the page: each click of the user on it launches.
+    routes = {
+        "palvenor.test/": html_page("""
+            <a id="away" href="http://other.example/clicked"
+               style="position:fixed;inset:0;display:block">away</a>
+            <script>report('home', location.href);</script>
+            """),
+    }
+
+    def test_every_click_of_the_user_launches(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        window = self.x.wait_for_window(name="^Palvenor$")
+        self.x.focus(window)
+        # Longer than a click that only activates the window.
+        time.sleep(0.5)
+        geometry = self.x.geometry(window)
+        for offset in (0, 40, 80):
+            self.x.click(geometry.x + 200 + offset, geometry.y + 200)
+            self.service.wait_for(lambda: len(self.home.opener_calls()) > offset // 40, 30,
+                                  "the click launched nothing")
+        self.assertOpenerCalls([["http://other.example/clicked"]] * 3)
+        self.assertTrue(app.running())
+
+
+def zombies(app):
+    """The children of the program that have ended and were never reaped."""
+    found = []
+    for pid, name in app.descendants():
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                if stat.read().rpartition(")")[2].split()[0] == "Z":
+                    found.append((pid, name))
+        except OSError:
+            pass
+    return found
+
+
+class SlowOpenerTest(HarnessTestCase):
+    # The page follows a link to another host while the opener takes its
+    # time, then makes a bridge call, which the window answers (a refusal).
+    routes = {
+        "palvenor.test/": html_page("""
+            <a id="away" href="http://other.example/slow">away</a>
+            <script>
+              report('home', location.href);
+              setTimeout(function () {
+                document.getElementById('away').click();
+                setTimeout(function () {
+                  __VANTREL_INTERNALS__.invoke('plugin:opener|open_url', {url: 'http://x.example/'})
+                    .then(function () { report('answered', 'resolved'); },
+                          function (error) { report('answered', String(error)); });
+                }, 300);
+              }, 100);
+            </script>
+            """),
+    }
+
+    def test_the_window_answers_while_the_opener_runs(self):
+        hold = self.home.path / "opener.hold"
+        hold.touch()
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        self.service.wait_for(lambda: self.home.opener_calls(), 30, "nothing opened")
+        # The opener is still running, and the window answers all the same.
+        answer = self.service.wait_for_report("answered", timeout=30)
+        self.assertIn("not allowed", answer)
+        self.assertTrue(hold.exists())
+        hold.unlink()
+        # Once it ends, it is reaped: no process of it is left behind.
+        self.service.wait_for(lambda: not any(name == "recorder" for _, name in app.descendants()),
+                              30, f"the opener was not reaped: {zombies(app)}")
+        self.assertOpenerCalls([["http://other.example/slow"]])
+
+
+if __name__ == "__main__":
+    unittest.main()
