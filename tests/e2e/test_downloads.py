@@ -172,5 +172,65 @@ class SuggestedNameTest(DownloadTestCase):
             self.assertFalse((self.home.path.parent / name).exists(), name)
 
 
+class PageMadeDownloadTest(DownloadTestCase):
+    # Downloads of every kind of URL a page uses: a file the page made (blob:),
+    # a data: URL, files of other hosts (with and without a name), and another
+    # host's page, which a download link saves rather than shows. Then a plain
+    # top-frame navigation to a blob: URL, which stays refused.
+    routes = {
+        "palvenor.test/": html_page("""
+            <a id="data" download="data.txt" href="data:text/plain,from%20data">data</a>
+            <a id="cdn" download href="http://cdn.example/files/asset.bin">cdn</a>
+            <a id="renamed" download="../renamed.txt" href="http://files.example/x?id=1">x</a>
+            <a id="page" download href="http://other.example/page.html">page</a>
+            <script>
+              report('home', location.href);
+              var steps = [
+                function () {
+                  // Not in the document, as pages usually make such a link.
+                  var a = document.createElement('a');
+                  a.href = URL.createObjectURL(new Blob(['made,by,page'], {type: 'text/csv'}));
+                  a.download = 'export.csv';
+                  a.click();
+                },
+                function () { document.getElementById('data').click(); },
+                function () { document.getElementById('cdn').click(); },
+                function () { document.getElementById('renamed').click(); },
+                function () { document.getElementById('page').click(); },
+                function () {
+                  location.href = URL.createObjectURL(new Blob(['<p>shown</p>'], {type: 'text/html'}));
+                },
+              ];
+              var next = 0;
+              function step() {
+                if (next === steps.length) {
+                  setTimeout(function () { report('stayed', location.href); }, 1500);
+                  return;
+                }
+                steps[next++]();
+                setTimeout(step, 700);
+              }
+              setTimeout(step, 100);
+            </script>
+            """),
+        "cdn.example/files/asset.bin": Response(b"\x00asset", content_type="application/octet-stream"),
+        "files.example/x": Response("renamed body", content_type="text/plain"),
+        "other.example/page.html": html_page("<script>report('shown', location.href)</script>"),
+    }
+
+    def test_every_download_link_saves_and_opens_nothing(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        saved = self.wait_for_downloads(
+            ["export.csv", "data.txt", "asset.bin", "renamed.txt", "page.html"])
+        self.assertEqual(saved["export.csv"], b"made,by,page")
+        self.assertEqual(saved["data.txt"], b"from data")
+        self.assertEqual(saved["asset.bin"], b"\x00asset")
+        self.assertEqual(saved["renamed.txt"], b"renamed body")
+        self.assertIn(b"report('shown'", saved["page.html"])
+        self.assertStayedWithoutDialog(app)
+        self.assertEqual(self.service.reports("shown"), [])
+
+
 if __name__ == "__main__":
     unittest.main()
