@@ -1,6 +1,7 @@
 #include "shell/gtk/downloads.h"
 
 #include "shell/download_name.h"
+#include "shell/gtk/download_staging.h"
 #include "shell/gtk/main_thread.h"
 
 #include <filesystem>
@@ -18,6 +19,7 @@ constexpr const char* hooks_key = "palvenor-download-hooks";
 constexpr const char* failed_key = "palvenor-download-failed";
 constexpr const char* claim_key = "palvenor-download-claim";
 constexpr const char* names_key = "palvenor-download-names";
+constexpr const char* staging_key = "palvenor-download-staging";
 
 // The names that a view's download links gave, by URL, until their downloads start.
 using DownloadNames = std::multimap<std::string, std::string>;
@@ -108,11 +110,18 @@ gboolean decide_destination(WebKitDownload* download, const gchar* suggested_nam
             webkit_download_cancel(download);
             return;
         }
-        // The free name was chosen a moment ago; a file that takes it meanwhile
-        // makes the download fail instead of being replaced.
+        auto staging = DownloadStaging::create(*destination);
+        if (!staging) {
+            webkit_download_cancel(download);
+            return;
+        }
         webkit_download_set_allow_overwrite(download, FALSE);
         claim(download, *destination);
-        webkit_download_set_destination(download, destination->c_str());
+        webkit_download_set_destination(download, staging->engine_path().c_str());
+        auto owned = std::make_unique<DownloadStaging>(std::move(*staging));
+        g_object_set_data_full(G_OBJECT(download), staging_key, owned.release(), [](gpointer data) {
+            const std::unique_ptr<DownloadStaging> released(static_cast<DownloadStaging*>(data));
+        });
     });
     return TRUE;
 }
@@ -134,11 +143,21 @@ void download_failed(WebKitDownload* download, GError* /*error*/, gpointer /*dat
 
 void download_finished(WebKitDownload* download, gpointer /*data*/) {
     guarded("download finished", [&] {
-        // The file is in place now, or never will be: the name is free to be
-        // taken again, as far as nothing is there.
+        bool saved = g_object_get_data(G_OBJECT(download), failed_key) == nullptr;
+        if (const auto* staging =
+                static_cast<DownloadStaging*>(g_object_get_data(G_OBJECT(download), staging_key));
+            saved && staging != nullptr) {
+            saved = staging->move_into_place(taken).has_value();
+        }
+        // The file is in place now, or never will be: the private folder goes
+        // with whatever is left in it, and the name is free to be taken again,
+        // as far as nothing is there.
+        g_object_set_data(G_OBJECT(download), staging_key, nullptr);
         g_object_set_data(G_OBJECT(download), claim_key, nullptr);
-        if (g_object_get_data(G_OBJECT(download), failed_key) == nullptr) {
+        if (saved) {
             report_end(download, true);
+        } else if (g_object_get_data(G_OBJECT(download), failed_key) == nullptr) {
+            report_end(download, false);
         }
     });
 }

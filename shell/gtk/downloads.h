@@ -18,9 +18,10 @@ struct DownloadHooks {
 // as well as a response's that the view cannot show: into the download folder
 // under a free name, without a question, as far as the view's download-start
 // hook (see set_download_hooks) accepts it. A download of a view without that
-// hook is cancelled. An existing file is never replaced: one that appears at
-// the destination while the download runs makes the download fail. Main
-// thread, once per context.
+// hook is cancelled. The engine writes into a private folder (see
+// DownloadStaging), so nothing in the download folder is ever written through
+// or replaced: a name taken while the download runs gives the next free one.
+// Main thread, once per context.
 void save_downloads(WebKitWebContext* context);
 
 // The hooks that decide the downloads `view` starts, for as long as it lives.
