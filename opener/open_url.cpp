@@ -110,35 +110,6 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-} // namespace
-
-std::expected<std::vector<std::string>, std::string>
-opener_command_line(OpenerPlatform platform, std::string_view opener_program,
-                    const OpenRequest& request) {
-    if (platform == OpenerPlatform::macos) {
-        std::vector<std::string> command{std::string(opener_program)};
-        if (request.application) {
-            command.insert(command.end(), {"-a", *request.application});
-        }
-        command.insert(command.end(), {"--", request.target});
-        return command;
-    }
-    if (request.target.starts_with('-')) {
-        return std::unexpected("Refused to open a target that begins with \"-\": " +
-                               request.target);
-    }
-    if (!request.application) {
-        return std::vector<std::string>{std::string(opener_program), request.target};
-    }
-    auto program = application_program(*request.application);
-    if (!program) {
-        return std::unexpected(program.error());
-    }
-    return std::vector<std::string>{*program, request.target};
-}
-
-namespace {
-
 // Starts `command_line` as run_opener describes and gives the child's id.
 std::expected<pid_t, std::string> spawn_opener(const std::vector<std::string>& command_line) {
     if (command_line.empty()) {
@@ -167,7 +138,43 @@ void reap(GPid child, gint /*status*/, gpointer /*data*/) {
     g_spawn_close_pid(child);
 }
 
+// Builds the command line for this platform and hands it to `run`.
+std::expected<void, std::string>
+open_with(std::expected<void, std::string> (*run)(const std::vector<std::string>&),
+          std::string_view opener_program, const OpenRequest& request) {
+    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
+    if (!command_line) {
+        return std::unexpected(command_line.error());
+    }
+    return run(*command_line);
+}
+
 } // namespace
+
+std::expected<std::vector<std::string>, std::string>
+opener_command_line(OpenerPlatform platform, std::string_view opener_program,
+                    const OpenRequest& request) {
+    if (platform == OpenerPlatform::macos) {
+        std::vector<std::string> command{std::string(opener_program)};
+        if (request.application) {
+            command.insert(command.end(), {"-a", *request.application});
+        }
+        command.insert(command.end(), {"--", request.target});
+        return command;
+    }
+    if (request.target.starts_with('-')) {
+        return std::unexpected("Refused to open a target that begins with \"-\": " +
+                               request.target);
+    }
+    if (!request.application) {
+        return std::vector<std::string>{std::string(opener_program), request.target};
+    }
+    auto program = application_program(*request.application);
+    if (!program) {
+        return std::unexpected(program.error());
+    }
+    return std::vector<std::string>{*program, request.target};
+}
 
 std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line) {
     const auto child = spawn_opener(command_line);
@@ -198,20 +205,12 @@ std::expected<void, std::string> start_opener(const std::vector<std::string>& co
 
 std::expected<void, std::string> open_url(std::string_view opener_program,
                                           const OpenRequest& request) {
-    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
-    if (!command_line) {
-        return std::unexpected(command_line.error());
-    }
-    return run_opener(*command_line);
+    return open_with(run_opener, opener_program, request);
 }
 
 std::expected<void, std::string> start_open_url(std::string_view opener_program,
                                                 const OpenRequest& request) {
-    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
-    if (!command_line) {
-        return std::unexpected(command_line.error());
-    }
-    return start_opener(*command_line);
+    return open_with(start_opener, opener_program, request);
 }
 
 } // namespace palvenor
