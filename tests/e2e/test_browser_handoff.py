@@ -72,28 +72,53 @@ class PageLaunchLimitTest(HarnessTestCase):
 
 
 class UserLaunchTest(HarnessTestCase):
-    # A link that covers the page: each click of the user on it launches.
+    # The left half is a link, the top right a button whose handler sets the
+    # location, the bottom right a frame of the service that is one link.
+    # Each click of the user on the link or the button launches; a click on
+    # the frame's link opens nothing.
     routes = {
         "palvenor.test/": html_page("""
-            <a id="away" href="http://other.example/clicked"
-               style="position:fixed;inset:0;display:block">away</a>
+            <style>body { margin: 0 } .part { position: fixed; display: block; border: 0 }</style>
+            <a class="part" href="http://other.example/link"
+               style="left:0;top:0;width:50%;height:100%">link</a>
+            <button class="part" style="left:50%;top:0;width:50%;height:50%"
+                    onclick="location.href = 'http://other.example/button'">button</button>
+            <iframe class="part" src="http://docs.palvenor.test/frame"
+                    style="left:50%;top:50%;width:50%;height:50%"></iframe>
             <script>report('home', location.href);</script>
+            """),
+        "docs.palvenor.test/frame": html_page("""
+            <a href="http://other.example/frame" style="position:fixed;inset:0"
+               onclick="report('frame clicked', location.href)">frame link</a>
+            <script>report('frame', location.href);</script>
             """),
     }
 
-    def test_every_click_of_the_user_launches(self):
+    def test_every_click_of_the_user_in_the_top_frame_launches(self):
         app = self.start_app()
         self.service.wait_for_report("home")
+        self.service.wait_for_report("frame")
         window = self.x.wait_for_window(name="^Palvenor$")
         self.x.focus(window)
         # Longer than a click that only activates the window.
         time.sleep(0.5)
         geometry = self.x.geometry(window)
-        for offset in (0, 40, 80):
-            self.x.click(geometry.x + 200 + offset, geometry.y + 200)
-            self.service.wait_for(lambda: len(self.home.opener_calls()) > offset // 40, 30,
-                                  "the click launched nothing")
-        self.assertOpenerCalls([["http://other.example/clicked"]] * 3)
+        link, button, frame = (200, 300), (800, 150), (800, 600)
+        clicks = [(link, 0), (button, 0), (link, 30), (frame, 0), (frame, 30), (button, 30)]
+        launched = {link: "http://other.example/link", button: "http://other.example/button"}
+        expected = []
+        for (x, y), shift in clicks:
+            self.x.click(geometry.x + x + shift, geometry.y + y + shift)
+            if (x, y) in launched:
+                expected.append([launched[(x, y)]])
+                self.service.wait_for(lambda: len(self.home.opener_calls()) == len(expected), 30,
+                                      f"the click at {(x, y)} launched nothing")
+            else:
+                self.service.wait_for(lambda: len(self.service.reports("frame clicked")) > shift // 30,
+                                      30, "the frame's link was not clicked")
+        # The frame's clicks came before the last button click, which is in.
+        self.assertOpenerCalls(expected)
+        self.assertEqual(self.service.requests(host="other.example"), [])
         self.assertTrue(app.running())
 
 
