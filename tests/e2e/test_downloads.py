@@ -205,6 +205,16 @@ class PageMadeDownloadTest(DownloadTestCase):
                 function () { document.getElementById('renamed').click(); },
                 function () { document.getElementById('page').click(); },
                 function () {
+                  // A link in a component's shadow tree.
+                  var host = document.createElement('div');
+                  document.body.appendChild(host);
+                  var link = document.createElement('a');
+                  link.href = 'http://cdn.example/files/shadow.bin';
+                  link.download = '';
+                  host.attachShadow({mode: 'open'}).appendChild(link);
+                  link.click();
+                },
+                function () {
                   location.href = URL.createObjectURL(new Blob(['<p>shown</p>'], {type: 'text/html'}));
                 },
               ];
@@ -221,6 +231,7 @@ class PageMadeDownloadTest(DownloadTestCase):
             </script>
             """),
         "cdn.example/files/asset.bin": Response(b"\x00asset", content_type="application/octet-stream"),
+        "cdn.example/files/shadow.bin": Response(b"shadow", content_type="application/octet-stream"),
         "files.example/x": Response("renamed body", content_type="text/plain"),
         "other.example/page.html": html_page("<script>report('shown', location.href)</script>"),
     }
@@ -229,11 +240,12 @@ class PageMadeDownloadTest(DownloadTestCase):
         app = self.start_app()
         self.service.wait_for_report("home")
         saved = self.wait_for_downloads(
-            ["export.csv", "data.txt", "asset.bin", "renamed.txt", "page.html"])
+            ["export.csv", "data.txt", "asset.bin", "renamed.txt", "page.html", "shadow.bin"])
         self.assertEqual(saved["export.csv"], b"made,by,page")
         self.assertEqual(saved["data.txt"], b"from data")
         self.assertEqual(saved["asset.bin"], b"\x00asset")
         self.assertEqual(saved["renamed.txt"], b"renamed body")
+        self.assertEqual(saved["shadow.bin"], b"shadow")
         self.assertIn(b"report('shown'", saved["page.html"])
         self.assertStayedWithoutDialog(app)
         self.assertEqual(self.service.reports("shown"), [])

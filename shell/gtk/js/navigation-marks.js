@@ -31,13 +31,16 @@
             download: link.hasAttribute('download') ? link.getAttribute('download') : null,
         });
     };
-    // A click on a link in the document, by the user or by a script: the
-    // link is followed once every listener has seen the click.
+    // A click on a link in the document (in an open shadow tree too), by the
+    // user or by a script: the link is followed once every listener has seen
+    // the click.
     window.addEventListener('click', function (event) {
-        var target = event.target;
-        var link = target instanceof Element ? target.closest('a[href], area[href]') : null;
-        if (link !== null) {
-            followed(link);
+        var path = event.composedPath();
+        for (var i = 0; i < path.length; i++) {
+            if (path[i] instanceof Element && path[i].matches('a[href], area[href]')) {
+                followed(path[i]);
+                return;
+            }
         }
     }, true);
     // A click on a link outside the document ("a.click()" on a new element),
