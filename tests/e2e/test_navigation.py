@@ -75,7 +75,7 @@ class ExternalLinkTest(HarnessTestCase):
             "https://other.example/path?q=1&r=a%20b#frag",
             "http://evilpalvenor.test/lookalike",
             "http://palvenor.test.other.example/suffix",
-        ], pause_seconds=2.5),
+        ], pause_seconds=3.5),
     }
 
     def test_other_hosts_go_to_the_opener_and_the_page_stays(self):
