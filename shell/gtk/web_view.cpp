@@ -30,19 +30,29 @@ WebViewHost* host_of(WebKitWebView* view) {
     return static_cast<WebViewHost*>(g_object_get_data(G_OBJECT(view), host_key));
 }
 
-// Adds a script that runs at the start of every document of the top frame
-// (or of every frame), in the page's own world or in `world`.
-void add_document_start_script(
-    WebKitUserContentManager* content, std::string_view source, const char* world = nullptr,
-    WebKitUserContentInjectedFrames frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME) {
+// Adds a script that runs at the start of every top-frame document, in the
+// page's own world or in `world`.
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source,
+                          const char* world = nullptr) {
     const std::string text(source);
     WebKitUserScript* script =
         world == nullptr
-            ? webkit_user_script_new(text.c_str(), frames,
+            ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
-            : webkit_user_script_new_for_world(text.c_str(), frames,
+            : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
                                                nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+// Adds a script that runs at the start of every document of every frame, in `world`.
+void add_every_frame_script(WebKitUserContentManager* content, std::string_view source,
+                            const char* world) {
+    const std::string text(source);
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 }
@@ -223,13 +233,12 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
                      G_CALLBACK(WebViewSignals::navigation_marked), this);
     webkit_user_content_manager_register_script_message_handler_in_world(
         content_.get(), "navigation", message_port_world);
-    add_document_start_script(content_.get(), scripts::message_port_js);
-    add_document_start_script(content_.get(), scripts::message_relay_js, message_port_world);
-    add_document_start_script(content_.get(), scripts::navigation_marks_js, message_port_world,
-                              WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-    add_document_start_script(content_.get(), scripts::detached_link_clicks_js);
+    add_top_frame_script(content_.get(), scripts::message_port_js);
+    add_top_frame_script(content_.get(), scripts::message_relay_js, message_port_world);
+    add_every_frame_script(content_.get(), scripts::navigation_marks_js, message_port_world);
+    add_top_frame_script(content_.get(), scripts::detached_link_clicks_js);
     for (const auto& script : initialization_scripts) {
-        add_document_start_script(content_.get(), script);
+        add_top_frame_script(content_.get(), script);
     }
 
     view_ = sink(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
