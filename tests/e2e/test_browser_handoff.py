@@ -1,50 +1,10 @@
 """Handing links to the browser in the real engine: only the top frame's, never
-waiting for the opener, a page's own launches limited, and only web pages of the
-service kept in the window."""
+waiting for the opener, and a page's own launches limited."""
 
-import json
 import time
 import unittest
 
 from harness import HarnessTestCase, html_page
-
-# How long a refused navigation is given to show itself before the page counts
-# as having stayed.
-SETTLE_SECONDS = 1.5
-
-
-class ServiceSchemesTest(HarnessTestCase):
-    # The service host with a scheme the window cannot show: refused like any
-    # other scheme, and the page stays (the engine would replace it by its
-    # error page).
-    routes = {
-        "palvenor.test/": html_page("""
-            <a id="l0" href="ftp://palvenor.test/file">ftp</a>
-            <a id="l1" href="ws://palvenor.test/socket">ws</a>
-            <a id="l2" href="palvenor-app://palvenor.test/x">custom</a>
-            <script>
-              report('home', location.href);
-              var next = 0;
-              function follow() {
-                if (next === 3) {
-                  setTimeout(function () { report('stayed', location.href); }, 1500);
-                  return;
-                }
-                document.getElementById('l' + next++).click();
-                setTimeout(follow, 500);
-              }
-              setTimeout(follow, 100);
-            </script>
-            """),
-    }
-
-    def test_other_schemes_of_the_service_host_leave_the_page_in_place(self):
-        self.start_app()
-        self.service.wait_for_report("home")
-        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
-        self.assertEqual(len(self.service.reports("home")), 1)
-        self.assertOpenerCalls([])
-
 
 class PageLaunchLimitTest(HarnessTestCase):
     # 25 clicks by script on a link to another host, at once: the page gets one

@@ -115,6 +115,26 @@ class OtherSchemesTest(HarnessTestCase):
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
 
 
+class ServiceHostOtherSchemesTest(HarnessTestCase):
+    # The service host with a scheme the window cannot show: refused like any
+    # other scheme, so the page stays (the engine would replace it by its
+    # error page).
+    routes = {
+        "palvenor.test/": clicking_page("home", [
+            "ftp://palvenor.test/file",
+            "ws://palvenor.test/socket",
+            "palvenor-app://palvenor.test/x",
+        ]),
+    }
+
+    def test_other_schemes_of_the_service_host_leave_the_page_in_place(self):
+        self.start_app()
+        self.service.wait_for_report("home")
+        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
+        self.assertEqual(len(self.service.reports("home")), 1)
+        self.assertOpenerCalls([])
+
+
 class FrameTest(HarnessTestCase):
     routes = {
         "palvenor.test/": html_page("""
