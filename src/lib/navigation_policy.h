@@ -46,6 +46,7 @@ public:
     NavigationPolicy(ServiceHost service_host, OpenUrlFunction open_url,
                      LaunchLimiter limiter = LaunchLimiter());
 
+    // Without a frame and initiator: the top frame, at the user's request.
     bool operator()(const Url& target, NavigationFrame frame = NavigationFrame::top,
                     NavigationInitiator initiator = NavigationInitiator::user) const;
 
