@@ -143,22 +143,34 @@ class FrameTest(HarnessTestCase):
             <iframe src="http://docs.palvenor.test/framed"></iframe>
             <iframe srcdoc="<script src='/__harness.js'></script>
                             <script>report('srcdoc', location.href);</script>"></iframe>
+            <iframe id="emptied" src="/editor"></iframe>
             <script>
               report('home', location.href);
+              // An editor's frame, emptied once the page has loaded.
+              var emptied = document.getElementById('emptied');
+              emptied.addEventListener('load', function () {
+                if (emptied.contentWindow.location.href === 'about:blank') {
+                  report('emptied', 'about:blank');
+                }
+              });
+              window.addEventListener('load', function () { emptied.src = 'about:blank'; });
               var late = document.createElement('iframe');
               late.src = 'http://maps.example/late';
               document.body.appendChild(late);
             </script>
             """),
         "/framed": html_page("<script>report('framed', location.href);</script>"),
+        "palvenor.test/editor": html_page("editor"),
     }
 
     def test_frames_of_other_hosts_are_refused_and_nothing_opens(self):
         self.start_app()
         self.service.wait_for_report("home")
-        # The service's own frame loads, and so does an inline (srcdoc) frame.
+        # The service's own frame loads, and so do an inline (srcdoc) frame and
+        # a frame's empty document.
         self.assertEqual(self.service.wait_for_report("framed"), "http://docs.palvenor.test/framed")
         self.assertEqual(self.service.wait_for_report("srcdoc"), "about:srcdoc")
+        self.assertEqual(self.service.wait_for_report("emptied"), "about:blank")
         # The other hosts' frames come first in the page, and the late one was
         # asked for before the service's frame reported.
         time.sleep(SETTLE_SECONDS)
