@@ -215,6 +215,14 @@ class PageMadeDownloadTest(DownloadTestCase):
                   link.click();
                 },
                 function () {
+                  // A mark the page makes up itself, for a page of another host:
+                  // it only ever makes that page a download.
+                  var forged = JSON.stringify({link: 'http://other.example/forged.html', download: ''});
+                  document.dispatchEvent(
+                    new CustomEvent('palvenor-detached-link-click', {detail: forged}));
+                  location.href = 'http://other.example/forged.html';
+                },
+                function () {
                   location.href = URL.createObjectURL(new Blob(['<p>shown</p>'], {type: 'text/html'}));
                 },
               ];
@@ -234,19 +242,22 @@ class PageMadeDownloadTest(DownloadTestCase):
         "cdn.example/files/shadow.bin": Response(b"shadow", content_type="application/octet-stream"),
         "files.example/x": Response("renamed body", content_type="text/plain"),
         "other.example/page.html": html_page("<script>report('shown', location.href)</script>"),
+        "other.example/forged.html": html_page("<script>report('shown', location.href)</script>"),
     }
 
     def test_every_download_link_saves_and_opens_nothing(self):
         app = self.start_app()
         self.service.wait_for_report("home")
         saved = self.wait_for_downloads(
-            ["export.csv", "data.txt", "asset.bin", "renamed.txt", "page.html", "shadow.bin"])
+            ["export.csv", "data.txt", "asset.bin", "renamed.txt", "page.html", "shadow.bin",
+             "forged.html"])
         self.assertEqual(saved["export.csv"], b"made,by,page")
         self.assertEqual(saved["data.txt"], b"from data")
         self.assertEqual(saved["asset.bin"], b"\x00asset")
         self.assertEqual(saved["renamed.txt"], b"renamed body")
         self.assertEqual(saved["shadow.bin"], b"shadow")
         self.assertIn(b"report('shown'", saved["page.html"])
+        self.assertIn(b"report('shown'", saved["forged.html"])
         self.assertStayedWithoutDialog(app)
         self.assertEqual(self.service.reports("shown"), [])
 
