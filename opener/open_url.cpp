@@ -110,6 +110,45 @@ private:
     posix_spawnattr_t attributes_;
 };
 
+// Starts `command_line` as run_opener describes and gives the child's id.
+std::expected<pid_t, std::string> spawn_opener(const std::vector<std::string>& command_line) {
+    if (command_line.empty()) {
+        return std::unexpected("Empty command line");
+    }
+    std::vector<char*> argv;
+    argv.reserve(command_line.size() + 1);
+    for (const auto& argument : command_line) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    if (const int error = setup.prepare()) {
+        return std::unexpected(std::string(std::strerror(error)));
+    }
+    pid_t child = 0;
+    if (const int error = posix_spawn(&child, argv[0], setup.actions(), setup.attributes(),
+                                      argv.data(), environ)) {
+        return std::unexpected(std::string(std::strerror(error)));
+    }
+    return child;
+}
+
+void reap(GPid child, gint /*status*/, gpointer /*data*/) {
+    g_spawn_close_pid(child);
+}
+
+// Builds the command line for this platform and hands it to `run`.
+std::expected<void, std::string>
+open_with(std::expected<void, std::string> (*run)(const std::vector<std::string>&),
+          std::string_view opener_program, const OpenRequest& request) {
+    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
+    if (!command_line) {
+        return std::unexpected(command_line.error());
+    }
+    return run(*command_line);
+}
+
 } // namespace
 
 std::expected<std::vector<std::string>, std::string>
@@ -138,27 +177,12 @@ opener_command_line(OpenerPlatform platform, std::string_view opener_program,
 }
 
 std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line) {
-    if (command_line.empty()) {
-        return std::unexpected("Empty command line");
-    }
-    std::vector<char*> argv;
-    argv.reserve(command_line.size() + 1);
-    for (const auto& argument : command_line) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    SpawnSetup setup;
-    if (const int error = setup.prepare()) {
-        return std::unexpected(std::string(std::strerror(error)));
-    }
-    pid_t child = 0;
-    if (const int error = posix_spawn(&child, argv[0], setup.actions(), setup.attributes(),
-                                      argv.data(), environ)) {
-        return std::unexpected(std::string(std::strerror(error)));
+    const auto child = spawn_opener(command_line);
+    if (!child) {
+        return std::unexpected(child.error());
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    while (waitpid(*child, &status, 0) < 0) {
         if (errno != EINTR) {
             return std::unexpected(std::string(std::strerror(errno)));
         }
@@ -170,13 +194,23 @@ std::expected<void, std::string> run_opener(const std::vector<std::string>& comm
                            describe_status(status));
 }
 
+std::expected<void, std::string> start_opener(const std::vector<std::string>& command_line) {
+    const auto child = spawn_opener(command_line);
+    if (!child) {
+        return std::unexpected(child.error());
+    }
+    g_child_watch_add(*child, reap, nullptr);
+    return {};
+}
+
 std::expected<void, std::string> open_url(std::string_view opener_program,
                                           const OpenRequest& request) {
-    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
-    if (!command_line) {
-        return std::unexpected(command_line.error());
-    }
-    return run_opener(*command_line);
+    return open_with(run_opener, opener_program, request);
+}
+
+std::expected<void, std::string> start_open_url(std::string_view opener_program,
+                                                const OpenRequest& request) {
+    return open_with(start_opener, opener_program, request);
 }
 
 } // namespace palvenor

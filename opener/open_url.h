@@ -46,8 +46,18 @@ opener_command_line(OpenerPlatform platform, std::string_view opener_program,
 // or is ended by a signal.
 std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line);
 
-// Builds the command line for this platform and runs it.
+// Starts `command_line` as run_opener does, but returns as soon as the
+// program has started: the default main context reaps the child when it ends,
+// and its exit status goes nowhere. Fails only when the program cannot start.
+// For the main thread, whose event loop must not wait for a browser.
+std::expected<void, std::string> start_opener(const std::vector<std::string>& command_line);
+
+// Builds the command line for this platform and runs it (waiting for its exit).
 std::expected<void, std::string> open_url(std::string_view opener_program,
                                           const OpenRequest& request);
+
+// Builds the command line for this platform and starts it (see start_opener).
+std::expected<void, std::string> start_open_url(std::string_view opener_program,
+                                                const OpenRequest& request);
 
 } // namespace palvenor

@@ -1,5 +1,6 @@
 #include "shell/download_name.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -187,17 +188,83 @@ bool something_exists_at(const std::filesystem::path& path) {
     return !error;
 }
 
-std::filesystem::path free_download_path(const std::filesystem::path& base, std::string_view name,
-                                         const ExistsFunction& exists) {
-    auto candidate = base / name;
+namespace {
+
+bool is_utf8_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The first `max_bytes` bytes of `text`, without a UTF-8 character cut in two.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    std::size_t end = max_bytes;
+    while (end > 0 && is_utf8_continuation(text[end])) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// Where the extension that a shortened name keeps begins, or npos.
+std::size_t kept_extension_start(std::string_view name, std::size_t max_bytes) {
+    for (const auto dot : {name.find('.'), name.rfind('.')}) {
+        if (dot != std::string_view::npos && name.size() - dot <= max_bytes / 2) {
+            return dot;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+namespace {
+
+// A name shortened to `max_bytes`: the cut part before the kept extension, and
+// that extension.
+struct FittedParts {
+    std::string_view front;
+    std::string_view extension;
+};
+
+FittedParts fitted_parts(std::string_view name, std::size_t max_bytes) {
+    const auto dot = kept_extension_start(name, max_bytes);
+    const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
+    const std::string_view front = name.substr(0, name.size() - extension.size());
+    return {utf8_prefix(front, max_bytes - extension.size()), extension};
+}
+
+} // namespace
+
+std::string fitted_file_name(std::string_view name, std::size_t max_bytes) {
+    if (name.size() <= max_bytes) {
+        return std::string(name);
+    }
+    const auto parts = fitted_parts(name, max_bytes);
+    return std::string(parts.front) + std::string(parts.extension);
+}
+
+std::string numbered_file_name(std::string_view name, unsigned long long n, std::size_t max_bytes) {
+    if (n == 0) {
+        return fitted_file_name(name, max_bytes);
+    }
+    const std::string number = " (" + std::to_string(n) + ")";
     const auto dot = name.find('.');
     const std::string_view stem = name.substr(0, dot);
     const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
+    if (name.size() + number.size() <= max_bytes) {
+        return std::string(stem) + number + std::string(extension);
+    }
+    // Too long with the number: the number goes before the kept extension.
+    const auto parts = fitted_parts(name, max_bytes - std::min(max_bytes, number.size()));
+    return std::string(parts.front) + number + std::string(parts.extension);
+}
+
+std::filesystem::path free_download_path(const std::filesystem::path& base, std::string_view name,
+                                         const ExistsFunction& exists) {
+    auto candidate = base / fitted_file_name(name);
     for (unsigned long long n = 1; exists(candidate); ++n) {
-        std::string numbered(stem);
-        numbered += " (" + std::to_string(n) + ")";
-        numbered += extension;
-        candidate = base / numbered;
+        candidate = base / numbered_file_name(name, n);
     }
     return candidate;
 }

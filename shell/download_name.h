@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -63,10 +64,25 @@ using ExistsFunction = std::function<bool(const std::filesystem::path&)>;
 // symbolic link) succeeds.
 bool something_exists_at(const std::filesystem::path& path);
 
-// The first free path for `name` in `base`: the name itself, else the stem (the
-// name up to its first dot) with " (1)", " (2)"... and the rest of the name, so
-// that report.pdf becomes "report (1).pdf" and archive.tar.gz "archive
-// (1).tar.gz". `name` must be a plain file name (see plain_file_name).
+// The longest file name most file systems take, in bytes.
+inline constexpr std::size_t max_file_name_bytes = 255;
+
+// `name` cut to at most `max_bytes` bytes, so that the file system takes it:
+// the extension stays (the name from its first dot, or failing that from its
+// last, as far as it takes at most half of the room) and the part before it
+// is cut, never inside a UTF-8 character. A name that fits is unchanged.
+std::string fitted_file_name(std::string_view name, std::size_t max_bytes = max_file_name_bytes);
+
+// The n-th variant of `name`: the name itself for 0, else the stem (the name
+// up to its first dot) with " (n)" and the rest of the name, so that
+// report.pdf becomes "report (1).pdf" and archive.tar.gz "archive
+// (1).tar.gz"; fitted to `max_bytes` (the stem gives way to the number).
+std::string numbered_file_name(std::string_view name, unsigned long long n,
+                               std::size_t max_bytes = max_file_name_bytes);
+
+// The first free path for `name` in `base`: the first of its numbered
+// variants at which nothing exists. `name` must be a plain file name (see
+// plain_file_name).
 std::filesystem::path free_download_path(const std::filesystem::path& base, std::string_view name,
                                          const ExistsFunction& exists = something_exists_at);
 

@@ -10,8 +10,8 @@ NavigationHookChain::NavigationHookChain(NavigationPolicy policy, std::string we
     , view_is_registered_(std::move(view_is_registered))
     , extensions_(std::move(extensions)) {}
 
-bool NavigationHookChain::operator()(std::string_view target_url_text) const {
-    const auto target = Url::parse(target_url_text);
+bool NavigationHookChain::operator()(const NavigationRequest& request) const {
+    const auto target = Url::parse(request.target_url_text);
     // A target that cannot be read is refused rather than let through: the
     // engine only navigates to URLs it can parse, so this costs nothing, and
     // it keeps a disagreement between two URL parsers from opening the window
@@ -19,7 +19,7 @@ bool NavigationHookChain::operator()(std::string_view target_url_text) const {
     if (!target) {
         return false;
     }
-    if (!policy_(*target)) {
+    if (!policy_(*target, request.frame, request.initiator)) {
         return false;
     }
     if (!view_is_registered_()) {
@@ -34,14 +34,14 @@ bool NavigationHookChain::operator()(std::string_view target_url_text) const {
 }
 
 NavigationActionDecision decide_navigation_action(NavigationActionKind kind,
-                                                  std::string_view target_url_text,
+                                                  const NavigationRequest& request,
                                                   const NavigationHook& hook,
                                                   DownloadStartHook download_start) {
     if (kind == NavigationActionKind::download) {
         return download_start == DownloadStartHook::present ? NavigationActionDecision::download
                                                             : NavigationActionDecision::cancel;
     }
-    if (!hook || hook(target_url_text)) {
+    if (!hook || hook(request)) {
         return NavigationActionDecision::allow;
     }
     return NavigationActionDecision::cancel;

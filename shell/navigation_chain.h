@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/extension.h"
+#include "shell/navigation_request.h"
 #include "src/lib/navigation_policy.h"
 
 #include <functional>
@@ -10,8 +11,8 @@
 
 namespace palvenor {
 
-// A web view's navigation hook: given the target URL text, true allows.
-using NavigationHook = std::function<bool(std::string_view target_url_text)>;
+// A web view's navigation hook: given the navigation, true allows.
+using NavigationHook = std::function<bool(const NavigationRequest& request)>;
 
 // The main window's navigation hook: the navigation policy, then every
 // extension's navigation hook in registration order; the first refusal ends it.
@@ -23,7 +24,7 @@ public:
                         std::function<bool()> view_is_registered,
                         std::vector<Extension*> extensions);
 
-    bool operator()(std::string_view target_url_text) const;
+    bool operator()(const NavigationRequest& request) const;
 
 private:
     NavigationPolicy policy_;
@@ -43,7 +44,7 @@ enum class NavigationActionDecision { allow, cancel, download };
 // The answer to one navigation action of any frame. A download action never
 // reaches the hook; otherwise the hook decides, and no hook allows.
 NavigationActionDecision decide_navigation_action(NavigationActionKind kind,
-                                                  std::string_view target_url_text,
+                                                  const NavigationRequest& request,
                                                   const NavigationHook& hook,
                                                   DownloadStartHook download_start);
 

@@ -1,9 +1,11 @@
 #include "shell/gtk/downloads.h"
 
 #include "shell/download_name.h"
+#include "shell/gtk/download_staging.h"
 #include "shell/gtk/main_thread.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +18,11 @@ namespace {
 constexpr const char* hooks_key = "palvenor-download-hooks";
 constexpr const char* failed_key = "palvenor-download-failed";
 constexpr const char* claim_key = "palvenor-download-claim";
+constexpr const char* names_key = "palvenor-download-names";
+constexpr const char* staging_key = "palvenor-download-staging";
+
+// The names that a view's download links gave, by URL, until their downloads start.
+using DownloadNames = std::multimap<std::string, std::string>;
 
 // The destinations of the downloads still running. The engine creates a file
 // only some time after its destination is set, so a name counts as taken from
@@ -59,6 +66,24 @@ std::string source_url(WebKitDownload* download) {
     return uri != nullptr ? uri : "";
 }
 
+// The name a download link gave this download, if any; taken once.
+std::optional<std::string> take_link_name(WebKitDownload* download) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    auto* names = view == nullptr
+                      ? nullptr
+                      : static_cast<DownloadNames*>(g_object_get_data(G_OBJECT(view), names_key));
+    if (names == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = names->find(source_url(download));
+    if (found == names->end()) {
+        return std::nullopt;
+    }
+    auto name = std::move(found->second);
+    names->erase(found);
+    return name.empty() ? std::nullopt : std::optional(std::move(name));
+}
+
 // The path the download is saved to, or nothing when it must not start: no
 // start hook, a refusal of the hook, or a name or folder that cannot be used.
 std::optional<std::string> accepted_destination(WebKitDownload* download,
@@ -67,7 +92,9 @@ std::optional<std::string> accepted_destination(WebKitDownload* download,
     if (hooks == nullptr || !hooks->start) {
         return std::nullopt;
     }
-    auto path = download_destination(current_download_environment(), suggested_name, taken);
+    const auto link_name = take_link_name(download);
+    auto path = download_destination(current_download_environment(),
+                                     link_name ? *link_name : suggested_name, taken);
     if (!path) {
         return std::nullopt;
     }
@@ -83,11 +110,18 @@ gboolean decide_destination(WebKitDownload* download, const gchar* suggested_nam
             webkit_download_cancel(download);
             return;
         }
-        // The free name was chosen a moment ago; a file that takes it meanwhile
-        // makes the download fail instead of being replaced.
+        auto staging = DownloadStaging::create(*destination);
+        if (!staging) {
+            webkit_download_cancel(download);
+            return;
+        }
         webkit_download_set_allow_overwrite(download, FALSE);
         claim(download, *destination);
-        webkit_download_set_destination(download, destination->c_str());
+        webkit_download_set_destination(download, staging->engine_path().c_str());
+        auto owned = std::make_unique<DownloadStaging>(std::move(*staging));
+        g_object_set_data_full(G_OBJECT(download), staging_key, owned.release(), [](gpointer data) {
+            const std::unique_ptr<DownloadStaging> released(static_cast<DownloadStaging*>(data));
+        });
     });
     return TRUE;
 }
@@ -109,11 +143,21 @@ void download_failed(WebKitDownload* download, GError* /*error*/, gpointer /*dat
 
 void download_finished(WebKitDownload* download, gpointer /*data*/) {
     guarded("download finished", [&] {
-        // The file is in place now, or never will be: the name is free to be
-        // taken again, as far as nothing is there.
+        bool saved = g_object_get_data(G_OBJECT(download), failed_key) == nullptr;
+        if (const auto* staging =
+                static_cast<DownloadStaging*>(g_object_get_data(G_OBJECT(download), staging_key));
+            saved && staging != nullptr) {
+            saved = staging->move_into_place(taken).has_value();
+        }
+        // The file is in place now, or never will be: the private folder goes
+        // with whatever is left in it, and the name is free to be taken again,
+        // as far as nothing is there.
+        g_object_set_data(G_OBJECT(download), staging_key, nullptr);
         g_object_set_data(G_OBJECT(download), claim_key, nullptr);
-        if (g_object_get_data(G_OBJECT(download), failed_key) == nullptr) {
+        if (saved) {
             report_end(download, true);
+        } else if (g_object_get_data(G_OBJECT(download), failed_key) == nullptr) {
+            report_end(download, false);
         }
     });
 }
@@ -128,6 +172,18 @@ void download_started(WebKitWebContext* /*context*/, WebKitDownload* download, g
 
 void save_downloads(WebKitWebContext* context) {
     g_signal_connect(context, "download-started", G_CALLBACK(download_started), nullptr);
+}
+
+void name_next_download(WebKitWebView* view, std::string url, std::string name) {
+    auto* names = static_cast<DownloadNames*>(g_object_get_data(G_OBJECT(view), names_key));
+    if (names == nullptr) {
+        auto owned = std::make_unique<DownloadNames>();
+        names = owned.get();
+        g_object_set_data_full(G_OBJECT(view), names_key, owned.release(), [](gpointer data) {
+            std::unique_ptr<DownloadNames> released(static_cast<DownloadNames*>(data));
+        });
+    }
+    names->emplace(std::move(url), std::move(name));
 }
 
 void set_download_hooks(WebKitWebView* view, DownloadHooks hooks) {

@@ -9,4 +9,9 @@ namespace palvenor::gtk {
 // answered. Main thread.
 void print_page(WebKitWebView* view);
 
+// Ignores every print request of the engine's own: window.print() of any
+// frame that the page's bridge does not take over (an iframe's, for one).
+// Only print_page prints.
+void ignore_page_print_requests(WebKitWebView* view);
+
 } // namespace palvenor::gtk

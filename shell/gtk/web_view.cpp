@@ -12,6 +12,8 @@
 #include "shell/gtk/scheme_requests.h"
 #include "shell/navigation_chain.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,6 +44,30 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
                                                nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+}
+
+// Adds a script that runs at the start of every document of every frame, in `world`.
+void add_every_frame_script(WebKitUserContentManager* content, std::string_view source,
+                            const char* world) {
+    const std::string text(source);
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+// The text a script posted to a message handler; absent when it is no string.
+std::optional<std::string> posted_text(WebKitJavascriptResult* result) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+        return std::nullopt;
+    }
+    auto bytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>(
+        jsc_value_to_string_as_bytes(value), g_bytes_unref);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    return std::string(data, size);
 }
 
 GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
@@ -145,15 +171,18 @@ struct WebViewSignals {
     static void script_message(WebKitUserContentManager* /*content*/,
                                WebKitJavascriptResult* result, gpointer host) {
         guarded("script-message-received", [&] {
-            JSCValue* value = webkit_javascript_result_get_js_value(result);
-            if (!jsc_value_is_string(value)) {
-                return;
+            if (const auto text = posted_text(result)) {
+                static_cast<WebViewHost*>(host)->message_posted(*text);
             }
-            auto bytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>(
-                jsc_value_to_string_as_bytes(value), g_bytes_unref);
-            gsize size = 0;
-            const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-            static_cast<WebViewHost*>(host)->message_posted(std::string_view(data, size));
+        });
+    }
+
+    static void navigation_marked(WebKitUserContentManager* /*content*/,
+                                  WebKitJavascriptResult* result, gpointer host) {
+        guarded("script-message-received::navigation", [&] {
+            if (const auto text = posted_text(result)) {
+                static_cast<WebViewHost*>(host)->navigation_marked(*text);
+            }
         });
     }
 
@@ -200,8 +229,14 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
                      G_CALLBACK(WebViewSignals::script_message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), "ipc",
                                                                          message_port_world);
+    g_signal_connect(content_.get(), "script-message-received::navigation",
+                     G_CALLBACK(WebViewSignals::navigation_marked), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        content_.get(), "navigation", message_port_world);
     add_top_frame_script(content_.get(), scripts::message_port_js);
     add_top_frame_script(content_.get(), scripts::message_relay_js, message_port_world);
+    add_every_frame_script(content_.get(), scripts::navigation_marks_js, message_port_world);
+    add_top_frame_script(content_.get(), scripts::detached_link_clicks_js);
     for (const auto& script : initialization_scripts) {
         add_top_frame_script(content_.get(), script);
     }
@@ -251,6 +286,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
 void WebViewHost::answer_user_requests() {
     set_download_hooks(view_.get(), {.start = hooks_.download_start, .end = hooks_.download_end});
     choose_files_for_page(view_.get());
+    ignore_page_print_requests(view_.get());
     // A view without a navigation policy has no service: it never gets the camera.
     answer_permission_requests(
         view_.get(), spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "");
@@ -310,12 +346,23 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
         apply(decide_navigation_response(support, download_start), decision);
         return;
     }
-    // The engine marks no navigation action as a download: it starts those itself.
+    // The engine says neither which frame navigates nor whether a download
+    // link started the action: the page's marks tell.
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    apply(decide_navigation_action(NavigationActionKind::navigate, target != nullptr ? target : "",
-                                   hooks_.navigation, download_start),
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = uri != nullptr ? uri : "";
+    const auto marked = navigation_marks_.classify({
+        .target_url_text = target,
+        .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
+        .redirect_of_top_load = provisional_ && webkit_navigation_action_is_redirect(action),
+    });
+    if (marked.download_name && download_start == DownloadStartHook::present) {
+        name_next_download(view_.get(), target, *marked.download_name);
+    }
+    const auto kind =
+        marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
+    apply(decide_navigation_action(kind, marked.request, hooks_.navigation, download_start),
           decision);
 }
 
@@ -374,6 +421,12 @@ void WebViewHost::message_posted(std::string_view text) {
         return;
     }
     on_posted_message_(text, *frame_url, evaluator());
+}
+
+void WebViewHost::navigation_marked(std::string_view text) {
+    if (auto mark = parse_navigation_mark(text)) {
+        navigation_marks_.add(std::move(*mark));
+    }
 }
 
 void WebViewHost::window_destroyed() {

@@ -2,6 +2,7 @@
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/web_context.h"
+#include "shell/navigation_marks.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
 #include "shell/script_queue.h"
@@ -53,6 +54,7 @@ private:
     void new_window_requested(WebKitNavigationAction* action);
     void content_crashed();
     void message_posted(std::string_view text);
+    void navigation_marked(std::string_view text);
     void window_destroyed();
 
     void build(GtkApplication* app, const WebContext& context,
@@ -81,6 +83,8 @@ private:
     // that posts to the message port: set at each commit and by same-document
     // navigations, but not while a new document is still loading.
     std::string page_url_;
+    // What the page's scripts told of the navigations the engine asks about.
+    NavigationMarks navigation_marks_;
     bool provisional_ = false;
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "opener/open_url.h"
+#include "shell/navigation_request.h"
 #include "shell/url.h"
+#include "src/lib/launch_limiter.h"
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,17 +29,26 @@ private:
     std::string name_;
 };
 
-// The open-URL operation as the policy uses it.
+// The open-URL operation as the policy uses it. It must return at once: the
+// policy runs on the main thread, in the middle of the engine's question.
 using OpenUrlFunction = std::function<std::expected<void, std::string>(const OpenRequest&)>;
 
 // The main web view's decision on each navigation: true keeps it in the
-// window. A web link (http or https) to any other host is handed to the
-// system opener instead and refused; every other kind of target is refused.
+// window. Only web pages (http or https) of the service host and its
+// subdomains stay; a frame may also show its own empty or inline document
+// (about:blank, about:srcdoc). A web link to any other host that the top frame
+// follows is handed to the system opener instead and refused, as far as the
+// launch limiter lets the page launch the browser; the same link in a
+// sub-frame (an embedded player, a map) is refused silently. Every other kind
+// of target is refused. Copies share one limiter.
 class NavigationPolicy {
 public:
-    NavigationPolicy(ServiceHost service_host, OpenUrlFunction open_url);
+    NavigationPolicy(ServiceHost service_host, OpenUrlFunction open_url,
+                     LaunchLimiter limiter = LaunchLimiter());
 
-    bool operator()(const Url& target) const;
+    // Without a frame and initiator: the top frame, at the user's request.
+    bool operator()(const Url& target, NavigationFrame frame = NavigationFrame::top,
+                    NavigationInitiator initiator = NavigationInitiator::user) const;
 
     // The host whose pages (and its subdomains') stay in the window.
     const ServiceHost& service_host() const { return service_host_; }
@@ -44,6 +56,7 @@ public:
 private:
     ServiceHost service_host_;
     OpenUrlFunction open_url_;
+    std::shared_ptr<LaunchLimiter> limiter_;
 };
 
 } // namespace palvenor

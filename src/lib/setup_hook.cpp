@@ -28,7 +28,7 @@ std::expected<MainWindowSpec, std::string> main_window_spec(const BuildSettings&
     window_spec.navigation_policy.emplace(
         std::move(*service_host),
         [opener = std::string(settings.opener)](const OpenRequest& request) {
-            return open_url(opener, request);
+            return start_open_url(opener, request);
         });
     return window_spec;
 }

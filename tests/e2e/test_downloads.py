@@ -7,6 +7,7 @@ import json
 import threading
 import time
 import unittest
+import urllib.parse
 
 from harness import HarnessTestCase, Response, html_page
 
@@ -14,6 +15,13 @@ from harness import HarnessTestCase, Response, html_page
 DOWNLOAD_SECONDS = 30
 # Stands for a folder among the contents of the download folder.
 FOLDER = "folder"
+
+
+def content_of(entry):
+    """FOLDER for a folder, None for a dangling link, else the file's bytes."""
+    if entry.is_dir():
+        return FOLDER
+    return entry.read_bytes() if entry.exists() else None
 
 
 def clicking_page(clicks, pause_ms=700):
@@ -75,8 +83,7 @@ class DownloadTestCase(HarnessTestCase):
             time.sleep(0.2)
         time.sleep(1)
         self.assertEqual(entries(), sorted(names))
-        return {name: FOLDER if (self.home.downloads / name).is_dir()
-                else (self.home.downloads / name).read_bytes() for name in names}
+        return {name: content_of(self.home.downloads / name) for name in names}
 
     def assertStayedWithoutDialog(self, app):
         self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
@@ -170,6 +177,186 @@ class SuggestedNameTest(DownloadTestCase):
         for name in ("outside.txt", "inner.txt", "escaped.txt"):
             self.assertEqual(list(self.home.path.rglob(name)), [self.home.downloads / name])
             self.assertFalse((self.home.path.parent / name).exists(), name)
+
+
+class PageMadeDownloadTest(DownloadTestCase):
+    # Downloads of every kind of URL a page uses: a file the page made (blob:),
+    # a data: URL, files of other hosts (with and without a name), and another
+    # host's page, which a download link saves rather than shows. Then a plain
+    # top-frame navigation to a blob: URL, which stays refused.
+    routes = {
+        "palvenor.test/": html_page("""
+            <a id="data" download="data.txt" href="data:text/plain,from%20data">data</a>
+            <a id="cdn" download href="http://cdn.example/files/asset.bin">cdn</a>
+            <a id="renamed" download="../renamed.txt" href="http://files.example/x?id=1">x</a>
+            <a id="page" download href="http://other.example/page.html">page</a>
+            <script>
+              report('home', location.href);
+              var steps = [
+                function () {
+                  // Not in the document, as pages usually make such a link.
+                  var a = document.createElement('a');
+                  a.href = URL.createObjectURL(new Blob(['made,by,page'], {type: 'text/csv'}));
+                  a.download = 'export.csv';
+                  a.click();
+                },
+                function () { document.getElementById('data').click(); },
+                function () { document.getElementById('cdn').click(); },
+                function () { document.getElementById('renamed').click(); },
+                function () { document.getElementById('page').click(); },
+                function () {
+                  // A link in a component's shadow tree.
+                  var host = document.createElement('div');
+                  document.body.appendChild(host);
+                  var link = document.createElement('a');
+                  link.href = 'http://cdn.example/files/shadow.bin';
+                  link.download = '';
+                  host.attachShadow({mode: 'open'}).appendChild(link);
+                  link.click();
+                },
+                function () {
+                  // A mark the page makes up itself, for a page of another host:
+                  // it only ever makes that page a download.
+                  var forged = JSON.stringify({link: 'http://other.example/forged.html', download: ''});
+                  document.dispatchEvent(
+                    new CustomEvent('palvenor-detached-link-click', {detail: forged}));
+                  location.href = 'http://other.example/forged.html';
+                },
+                function () {
+                  location.href = URL.createObjectURL(new Blob(['<p>shown</p>'], {type: 'text/html'}));
+                },
+              ];
+              var next = 0;
+              function step() {
+                if (next === steps.length) {
+                  setTimeout(function () { report('stayed', location.href); }, 1500);
+                  return;
+                }
+                steps[next++]();
+                setTimeout(step, 700);
+              }
+              setTimeout(step, 100);
+            </script>
+            """),
+        "cdn.example/files/asset.bin": Response(b"\x00asset", content_type="application/octet-stream"),
+        "cdn.example/files/shadow.bin": Response(b"shadow", content_type="application/octet-stream"),
+        "files.example/x": Response("renamed body", content_type="text/plain"),
+        "other.example/page.html": html_page("<script>report('shown', location.href)</script>"),
+        "other.example/forged.html": html_page("<script>report('shown', location.href)</script>"),
+    }
+
+    def test_every_download_link_saves_and_opens_nothing(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        saved = self.wait_for_downloads(
+            ["export.csv", "data.txt", "asset.bin", "renamed.txt", "page.html", "shadow.bin",
+             "forged.html"])
+        self.assertEqual(saved["export.csv"], b"made,by,page")
+        self.assertEqual(saved["data.txt"], b"from data")
+        self.assertEqual(saved["asset.bin"], b"\x00asset")
+        self.assertEqual(saved["renamed.txt"], b"renamed body")
+        self.assertEqual(saved["shadow.bin"], b"shadow")
+        self.assertIn(b"report('shown'", saved["page.html"])
+        self.assertIn(b"report('shown'", saved["forged.html"])
+        self.assertStayedWithoutDialog(app)
+        self.assertEqual(self.service.reports("shown"), [])
+
+
+# The kinds of entry that may already be in the download folder.
+ENTRY_KINDS = ("file", "folder", "link", "dangling")
+# The names a download of NAME uses: its own, the engine's temporary file and
+# the engine's backup of it.
+SUFFIXES = ("", ".wkdownload", ".wkdownload~")
+
+
+class TrickedFolderTest(DownloadTestCase):
+    # One download per kind of entry and name it sits at: "file-1.bin" finds a
+    # file at "file-1.bin.wkdownload", and so on. A name too long for the file
+    # system is shortened, and a download that breaks off leaves nothing.
+    cases = [(kind, suffix, f"{kind}-{i}.bin")
+             for kind in ENTRY_KINDS for i, suffix in enumerate(SUFFIXES)]
+    long_name = "\u00e9" * 150 + ".txt"
+
+    def setUp(self):
+        super().setUp()
+        links = "".join(f'<a id="d{i}" download href="/files/{name}">{name}</a>'
+                        for i, (_, _, name) in enumerate(self.cases))
+        clicks = [f"d{i}" for i in range(len(self.cases))] + ["long", "broken"]
+        self.service.routes["palvenor.test/"] = html_page(links + """
+            <a id="long" download href="/long">long</a>
+            <a id="broken" download="broken.bin" href="/broken">broken</a>
+            <script>
+              report('home', location.href);
+              var clicks = """ + json.dumps(clicks) + """;
+              var next = 0;
+              function click() {
+                if (next === clicks.length) {
+                  setTimeout(function () { report('stayed', location.href); }, 1500);
+                  return;
+                }
+                document.getElementById(clicks[next++]).click();
+                setTimeout(click, 300);
+              }
+              setTimeout(click, 100);
+            </script>""")
+        for _, _, name in self.cases:
+            self.service.routes[f"/files/{name}"] = Response(
+                f"body of {name}", content_type="application/octet-stream")
+        self.service.routes["/long"] = Response(
+            "long body", content_type="application/octet-stream",
+            headers=[("Content-Disposition",
+                      "attachment; filename*=UTF-8''" + urllib.parse.quote(self.long_name))])
+        # Promises more than it sends: the download fails.
+        self.service.routes["/broken"] = Response(
+            "partial", content_type="application/octet-stream",
+            headers=[("Content-Length", "100000")])
+
+    def test_nothing_in_the_folder_is_written_through_or_replaced(self):
+        outside = self.home.path / "outside"
+        outside.mkdir()
+        self.home.downloads.mkdir()
+        expected = {}
+        for kind, suffix, name in self.cases:
+            entry = self.home.downloads / (name + suffix)
+            target = outside / name
+            if kind == "file":
+                entry.write_bytes(b"mine")
+                expected[entry.name] = b"mine"
+            elif kind == "folder":
+                entry.mkdir()
+                expected[entry.name] = FOLDER
+            elif kind == "link":
+                target.write_bytes(b"outside")
+                entry.symlink_to(target)
+                expected[entry.name] = b"outside"
+            else:
+                entry.symlink_to(outside / "nothing-here")
+                expected[entry.name] = None
+            # The download takes its own name when that is free, else the next.
+            saved_as = name if suffix else name.replace(".bin", " (1).bin")
+            expected[saved_as] = f"body of {name}".encode()
+        # At most 255 bytes, in whole characters, the extension kept.
+        expected["\u00e9" * 125 + ".txt"] = b"long body"
+
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        self.assertEqual(self.service.wait_for_report("stayed", timeout=60), "http://palvenor.test/")
+        self.wait_for_downloads(list(expected))
+        for name, content in expected.items():
+            entry = self.home.downloads / name
+            if content is None:
+                self.assertTrue(entry.is_symlink() and not entry.exists(), name)
+            elif content == FOLDER:
+                self.assertEqual(list(entry.iterdir()), [], name)
+            else:
+                self.assertEqual(entry.read_bytes(), content, name)
+                self.assertEqual(entry.is_symlink(), content == b"outside", name)
+        # Nothing outside was written, nothing was made where a link pointed.
+        self.assertEqual(sorted(p.read_bytes() for p in outside.iterdir()),
+                         [b"outside"] * len(SUFFIXES))
+        self.assertFalse((outside / "nothing-here").exists())
+        self.assertOpenerCalls([])
+        self.assertTrue(app.running())
 
 
 if __name__ == "__main__":

@@ -12,9 +12,9 @@ from harness import HarnessTestCase, Response, html_page
 SETTLE_SECONDS = 1.5
 
 
-def clicking_page(name, targets):
+def clicking_page(name, targets, pause_seconds=SETTLE_SECONDS):
     """A page that reports `name` with its own URL, then follows each link in
-    `targets` in turn, SETTLE_SECONDS apart, and finally reports "stayed". A
+    `targets` in turn, `pause_seconds` apart, and finally reports "stayed". A
     target is a URL, or a URL and the link's other attributes."""
     def link(i, target):
         href, attributes = (target, "") if isinstance(target, str) else target
@@ -32,7 +32,7 @@ def clicking_page(name, targets):
           return;
         }}
         document.getElementById('link' + next++).click();
-        setTimeout(follow, {int(SETTLE_SECONDS * 1000)});
+        setTimeout(follow, {int(pause_seconds * 1000)});
       }}
       setTimeout(follow, 100);
     </script>
@@ -68,12 +68,14 @@ class ServiceNavigationTest(HarnessTestCase):
 
 
 class ExternalLinkTest(HarnessTestCase):
+    # The page's script follows the links, so they are further apart than the
+    # browser launches a page may make on its own.
     routes = {
         "palvenor.test/": clicking_page("home", [
             "https://other.example/path?q=1&r=a%20b#frag",
             "http://evilpalvenor.test/lookalike",
             "http://palvenor.test.other.example/suffix",
-        ]),
+        ], pause_seconds=3.5),
     }
 
     def test_other_hosts_go_to_the_opener_and_the_page_stays(self):
@@ -113,25 +115,68 @@ class OtherSchemesTest(HarnessTestCase):
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
 
 
+class ServiceHostOtherSchemesTest(HarnessTestCase):
+    # The service host with a scheme the window cannot show: refused like any
+    # other scheme, so the page stays (the engine would replace it by its
+    # error page).
+    routes = {
+        "palvenor.test/": clicking_page("home", [
+            "ftp://palvenor.test/file",
+            "ws://palvenor.test/socket",
+            "palvenor-app://palvenor.test/x",
+        ]),
+    }
+
+    def test_other_schemes_of_the_service_host_leave_the_page_in_place(self):
+        self.start_app()
+        self.service.wait_for_report("home")
+        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
+        self.assertEqual(len(self.service.reports("home")), 1)
+        self.assertOpenerCalls([])
+
+
 class FrameTest(HarnessTestCase):
     routes = {
         "palvenor.test/": html_page("""
             <iframe src="http://other.example/framed?id=7"></iframe>
+            <iframe src="http://video.example/embed/1"></iframe>
             <iframe src="http://docs.palvenor.test/framed"></iframe>
-            <script>report('home', location.href);</script>
+            <iframe srcdoc="<script src='/__harness.js'></script>
+                            <script>report('srcdoc', location.href);</script>"></iframe>
+            <iframe id="emptied" src="/editor"></iframe>
+            <script>
+              report('home', location.href);
+              // An editor's frame, emptied once the page has loaded.
+              var emptied = document.getElementById('emptied');
+              emptied.addEventListener('load', function () {
+                if (emptied.contentWindow.location.href === 'about:blank') {
+                  report('emptied', 'about:blank');
+                }
+              });
+              window.addEventListener('load', function () { emptied.src = 'about:blank'; });
+              var late = document.createElement('iframe');
+              late.src = 'http://maps.example/late';
+              document.body.appendChild(late);
+            </script>
             """),
         "/framed": html_page("<script>report('framed', location.href);</script>"),
+        "palvenor.test/editor": html_page("editor"),
     }
 
-    def test_a_frame_of_another_host_is_refused_and_its_url_opened(self):
+    def test_frames_of_other_hosts_are_refused_and_nothing_opens(self):
         self.start_app()
         self.service.wait_for_report("home")
-        # The service's own frame loads; the other host's does not.
+        # The service's own frame loads, and so do an inline (srcdoc) frame and
+        # a frame's empty document.
         self.assertEqual(self.service.wait_for_report("framed"), "http://docs.palvenor.test/framed")
-        self.service.wait_for(lambda: self.home.opener_calls(), 10, "nothing opened")
+        self.assertEqual(self.service.wait_for_report("srcdoc"), "about:srcdoc")
+        self.assertEqual(self.service.wait_for_report("emptied"), "about:blank")
+        # The other hosts' frames come first in the page, and the late one was
+        # asked for before the service's frame reported.
         time.sleep(SETTLE_SECONDS)
-        self.assertOpenerCalls([["http://other.example/framed?id=7"]])
-        self.assertEqual(self.service.requests(host="other.example"), [])
+        self.assertOpenerCalls([])
+        for host in ("other.example", "video.example", "maps.example"):
+            self.assertEqual(self.service.requests(host=host), [], host)
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
 
 

@@ -157,17 +157,17 @@ TEST_F(ApplicationTest, NavigationAsksThePolicyThenTheExtensions) {
     ASSERT_TRUE(request.hooks.navigation);
 
     // The service passes the policy; the extension refuses it.
-    EXPECT_FALSE(request.hooks.navigation("https://docs.palvenor.org/a"));
+    EXPECT_FALSE(request.hooks.navigation({"https://docs.palvenor.org/a"}));
     EXPECT_THAT(log, ElementsAre("navigation opener main https://docs.palvenor.org/a"));
 
     // Another host never reaches the extensions; it is opened instead.
     log.clear();
-    EXPECT_FALSE(request.hooks.navigation("https://other.example/"));
+    EXPECT_FALSE(request.hooks.navigation({"https://other.example/"}));
     EXPECT_TRUE(log.empty());
     EXPECT_THAT(opened, ElementsAre("https://other.example/"));
 
     // Unparsable targets are refused without asking anyone.
-    EXPECT_FALSE(request.hooks.navigation("not a url"));
+    EXPECT_FALSE(request.hooks.navigation({"not a url"}));
     EXPECT_TRUE(log.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "shell/download_name.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,6 +45,51 @@ struct FreeNameCase {
     std::set<std::string> existing;
     std::string expected;
 };
+
+struct FitCase {
+    std::string name;
+    std::size_t max_bytes;
+    unsigned long long n;
+    std::string expected;
+};
+
+TEST(DownloadNameFit, ShortensKeepingTheExtensionAndWholeCharacters) {
+    const std::string a250(250, 'a');
+    const std::string e3 = "\xC3\xA9"; // é, two bytes
+    const std::vector<FitCase> cases{
+        // Names that fit are unchanged; numbering goes before the first dot.
+        {"report.pdf", 255, 0, "report.pdf"},
+        {"report.pdf", 255, 2, "report (2).pdf"},
+        {"archive.tar.gz", 14, 0, "archive.tar.gz"},
+        // The stem gives way; the extension from the first dot stays where it
+        // takes at most half of the room, else the one from the last dot.
+        {"archive.tar.gz", 12, 0, "archive.t.gz"},
+        {a250 + ".pdf", 255, 0, a250 + ".pdf"},
+        {a250 + ".tar.gz", 255, 0, std::string(248, 'a') + ".tar.gz"},
+        {a250 + ".pdf", 255, 12, std::string(246, 'a') + " (12).pdf"},
+        // An extension from the first dot that is too long: the last one stays.
+        {"a." + a250 + ".pdf", 20, 0, "a.aaaaaaaaaaaaaa.pdf"},
+        // None short enough: the end of the name is cut.
+        {"x" + std::string(40, '.'), 10, 0, "x........."},
+        {std::string(300, 'n'), 255, 0, std::string(255, 'n')},
+        {std::string(300, 'n'), 255, 1, std::string(251, 'n') + " (1)"},
+        // A cut never splits a UTF-8 character.
+        {"ab" + e3 + e3 + ".txt", 8, 0, "ab" + e3 + ".txt"},
+        {"ab" + e3 + e3 + ".txt", 9, 0, "ab" + e3 + ".txt"},
+        {"ab" + e3 + e3 + ".txt", 10, 0, "ab" + e3 + e3 + ".txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 40) + " max " + std::to_string(c.max_bytes) + " n " +
+                     std::to_string(c.n));
+        const auto fitted = numbered_file_name(c.name, c.n, c.max_bytes);
+        EXPECT_EQ(fitted, c.expected);
+        EXPECT_LE(fitted.size(), c.max_bytes);
+        EXPECT_TRUE(g_utf8_validate(fitted.data(), static_cast<gssize>(fitted.size()), nullptr));
+        if (c.n == 0) {
+            EXPECT_EQ(fitted_file_name(c.name, c.max_bytes), c.expected);
+        }
+    }
+}
 
 TEST(FreeDownloadPath, NumbersTheStemBeforeTheFirstDot) {
     const std::vector<FreeNameCase> cases = {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace palvenor {
@@ -90,6 +93,15 @@ public:
     ~RecordingOpener() { std::filesystem::remove_all(script_.parent_path()); }
 
     std::string program() const { return script_.string(); }
+    // What it was started with once its log holds `lines` lines (or after 10 s):
+    // it is started in the background.
+    std::string opened_once(std::size_t lines) const {
+        for (int i = 0; i < 200 && std::ranges::count(opened(), '\n') < static_cast<long>(lines);
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return opened();
+    }
     std::string opened() const {
         std::ifstream file(log_);
         std::stringstream text;
@@ -120,10 +132,9 @@ TEST(MainWindowSpec, TheMainWindowsValuesAndPolicy) {
     ASSERT_TRUE(window_spec->navigation_policy.has_value());
 
     const auto& policy = *window_spec->navigation_policy;
-    EXPECT_TRUE(policy(*Url::parse("wss://a.b.palvenor.org:8443/x")));
-    EXPECT_EQ(opener.opened(), "");
+    EXPECT_TRUE(policy(*Url::parse("https://a.b.palvenor.org:8443/x")));
     EXPECT_FALSE(policy(*Url::parse("https://notpalvenor.org/?q=1")));
-    EXPECT_EQ(opener.opened(), "https://notpalvenor.org/?q=1\n");
+    EXPECT_EQ(opener.opened_once(1), "https://notpalvenor.org/?q=1\n");
 }
 
 TEST(MainWindowSpec, AHomeUrlWithoutAHostIsAnError) {

@@ -50,7 +50,7 @@ TEST(NavigationHookChain, RefusesTextThatIsNotAUrl) {
     const auto hook = chain.make({&extension});
     for (const char* text : {"", "not a url", "/relative", "http://[::1", "palvenor.org/page"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(hook(text));
+        EXPECT_FALSE(hook({text}));
     }
     EXPECT_TRUE(chain.opened.empty());
     EXPECT_TRUE(extension.asked.empty());
@@ -60,8 +60,8 @@ TEST(NavigationHookChain, ThePolicyComesFirst) {
     ScriptedExtension extension("opener", true);
     Chain chain;
     const auto hook = chain.make({&extension});
-    EXPECT_FALSE(hook("https://other.example/x"));
-    EXPECT_FALSE(hook("mailto:a@palvenor.org"));
+    EXPECT_FALSE(hook({"https://other.example/x"}));
+    EXPECT_FALSE(hook({"mailto:a@palvenor.org"}));
     EXPECT_EQ(chain.opened, std::vector<std::string>{"https://other.example/x"});
     EXPECT_TRUE(extension.asked.empty());
 }
@@ -72,7 +72,7 @@ TEST(NavigationHookChain, ExtensionsAreAskedInOrderUntilOneRefuses) {
     ScriptedExtension last("last", true);
     Chain chain;
     const auto hook = chain.make({&first, &refusing, &last});
-    EXPECT_FALSE(hook("https://a.palvenor.org/p"));
+    EXPECT_FALSE(hook({"https://a.palvenor.org/p"}));
     EXPECT_EQ(first.asked, std::vector<std::string>{"main https://a.palvenor.org/p"});
     EXPECT_EQ(refusing.asked.size(), 1u);
     EXPECT_TRUE(last.asked.empty());
@@ -83,9 +83,9 @@ TEST(NavigationHookChain, AllowsWhenEveryoneAgrees) {
     ScriptedExtension second("second", true);
     Chain chain;
     const auto hook = chain.make({&first, &second});
-    EXPECT_TRUE(hook("https://palvenor.org/"));
+    EXPECT_TRUE(hook({"https://palvenor.org/"}));
     EXPECT_EQ(second.asked.size(), 1u);
-    EXPECT_TRUE(chain.make({})("https://palvenor.org/"));
+    EXPECT_TRUE(chain.make({})({"https://palvenor.org/"}));
 }
 
 TEST(NavigationHookChain, AViewNoLongerRegisteredSkipsTheExtensions) {
@@ -93,9 +93,9 @@ TEST(NavigationHookChain, AViewNoLongerRegisteredSkipsTheExtensions) {
     Chain chain;
     chain.view_registered = false;
     const auto hook = chain.make({&refusing});
-    EXPECT_TRUE(hook("https://palvenor.org/"));
+    EXPECT_TRUE(hook({"https://palvenor.org/"}));
     EXPECT_TRUE(refusing.asked.empty());
-    EXPECT_FALSE(hook("https://other.example/"));
+    EXPECT_FALSE(hook({"https://other.example/"}));
 }
 
 TEST(NavigationAction, Decisions) {
@@ -116,13 +116,13 @@ TEST(NavigationAction, Decisions) {
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.expected));
         std::vector<std::string> asked;
-        const NavigationHook hook = [&](std::string_view text) {
-            asked.emplace_back(text);
+        const NavigationHook hook = [&](const NavigationRequest& request) {
+            asked.emplace_back(request.target_url_text);
             return row.hook_answer;
         };
-        EXPECT_EQ(
-            decide_navigation_action(row.kind, "https://palvenor.org/f", hook, row.download_start),
-            row.expected);
+        EXPECT_EQ(decide_navigation_action(row.kind, {"https://palvenor.org/f"}, hook,
+                                           row.download_start),
+                  row.expected);
         EXPECT_EQ(asked.size(), row.hook_asked ? 1u : 0u);
         if (row.hook_asked) {
             EXPECT_EQ(asked[0], "https://palvenor.org/f");
@@ -131,7 +131,7 @@ TEST(NavigationAction, Decisions) {
 }
 
 TEST(NavigationAction, NoHookAllows) {
-    EXPECT_EQ(decide_navigation_action(NavigationActionKind::navigate, "https://x.example/", {},
+    EXPECT_EQ(decide_navigation_action(NavigationActionKind::navigate, {"https://x.example/"}, {},
                                        DownloadStartHook::absent),
               NavigationActionDecision::allow);
 }

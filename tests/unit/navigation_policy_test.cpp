@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,11 @@ struct PolicyCase {
 
 TEST(NavigationPolicy, DecidesAndOpensExactlyWhatItShould) {
     const std::vector<PolicyCase> cases{
-        // The service host and its subdomains, whatever scheme, port or path.
+        // Web pages of the service host and its subdomains, whatever port or path.
         {"https://palvenor.org/", true, Opened::no},
         {"http://palvenor.org/", true, Opened::no},
+        {"HTTPS://palvenor.org/", true, Opened::no},
         {"https://palvenor.org:8443/a/b?c=d#e", true, Opened::no},
-        {"wss://palvenor.org/socket", true, Opened::no},
-        {"ftp://palvenor.org/file", true, Opened::no},
         {"https://app.palvenor.org/", true, Opened::no},
         {"https://a.b.palvenor.org/deep", true, Opened::no},
         {"http://x.y.z.palvenor.org:81/", true, Opened::no},
@@ -73,7 +73,14 @@ TEST(NavigationPolicy, DecidesAndOpensExactlyWhatItShould) {
         {"https://other.example/page?q=1#top", false, Opened::yes},
         {"http://other.example:8080/", false, Opened::yes},
         {"HTTP://other.example/", false, Opened::yes},
-        // Anything else is refused and nothing opens.
+        // Anything else is refused and nothing opens, on the service host too:
+        // the engine could not show it and would replace the page by its error.
+        {"wss://palvenor.org/socket", false, Opened::no},
+        {"ws://palvenor.org/socket", false, Opened::no},
+        {"ftp://palvenor.org/file", false, Opened::no},
+        {"palvenor://palvenor.org/x", false, Opened::no},
+        {"file://palvenor.org/etc/passwd", false, Opened::no},
+        {"about:srcdoc", false, Opened::no},
         {"mailto:someone@palvenor.org", false, Opened::no},
         {"tel:+491234567", false, Opened::no},
         {"about:blank", false, Opened::no},
@@ -99,6 +106,83 @@ TEST(NavigationPolicy, DecidesAndOpensExactlyWhatItShould) {
             EXPECT_TRUE(opener.requests.empty());
         }
     }
+}
+
+struct FrameCase {
+    const char* target;
+    bool allowed;
+};
+
+TEST(NavigationPolicy, ASubFrameShowsItsOwnDocumentsAndOpensNothing) {
+    const std::vector<FrameCase> cases{
+        {"https://palvenor.org/embed", true},
+        {"https://a.palvenor.org/embed", true},
+        {"about:blank", true},
+        {"about:blank#top", true},
+        {"about:srcdoc", true},
+        // Another host's frame (a player, a map) is refused and never opened.
+        {"https://video.example/embed/1", false},
+        {"http://maps.example/", false},
+        {"about:config", false},
+        {"data:text/html,<p>hi</p>", false},
+        {"blob:https://palvenor.org/0f6c9a1e", false},
+        {"ftp://palvenor.org/file", false},
+    };
+    for (const auto initiator : {NavigationInitiator::user, NavigationInitiator::page}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.target);
+            RecordingOpener opener;
+            const NavigationPolicy policy(service_host("https://palvenor.org/"), opener.function());
+            EXPECT_EQ(policy(*Url::parse(c.target), NavigationFrame::sub, initiator), c.allowed);
+            EXPECT_TRUE(opener.requests.empty());
+        }
+    }
+}
+
+// A clock that only moves when the test says so.
+struct ManualClock {
+    std::chrono::steady_clock::time_point now{};
+
+    LaunchLimiter::Clock function() {
+        return [this] { return now; };
+    }
+};
+
+TEST(NavigationPolicy, ThePageLaunchesTheBrowserAtMostOncePerInterval) {
+    using std::chrono::milliseconds;
+    ManualClock clock;
+    RecordingOpener opener;
+    const NavigationPolicy policy(service_host("https://palvenor.org/"), opener.function(),
+                                  LaunchLimiter(milliseconds(2000), clock.function()));
+    const auto launch = [&](const char* target, NavigationInitiator initiator) {
+        const auto before = opener.requests.size();
+        EXPECT_FALSE(policy(*Url::parse(target), NavigationFrame::top, initiator));
+        return opener.requests.size() > before;
+    };
+    using enum NavigationInitiator;
+    EXPECT_TRUE(launch("https://one.example/", page));
+    EXPECT_FALSE(launch("https://two.example/", page));
+    // The user's own launches always go ahead and leave the page's budget alone.
+    EXPECT_TRUE(launch("https://three.example/", user));
+    clock.now += milliseconds(1999);
+    EXPECT_FALSE(launch("https://four.example/", page));
+    EXPECT_TRUE(launch("https://five.example/", user));
+    clock.now += milliseconds(1);
+    EXPECT_TRUE(launch("https://six.example/", page));
+    EXPECT_FALSE(launch("https://seven.example/", page));
+    // A copy of the policy (as the web view holds it) shares the budget.
+    const NavigationPolicy copy = policy;
+    EXPECT_FALSE(copy(*Url::parse("https://eight.example/"), NavigationFrame::top, page));
+    clock.now += milliseconds(5000);
+    EXPECT_TRUE(launch("https://nine.example/", page));
+
+    std::vector<std::string> opened;
+    for (const auto& request : opener.requests) {
+        opened.push_back(request.target);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://one.example/", "https://three.example/",
+                                                "https://five.example/", "https://six.example/",
+                                                "https://nine.example/"}));
 }
 
 TEST(NavigationPolicy, AnOpenerErrorStillRefusesAndIsDropped) {

@@ -1,13 +1,16 @@
 #include "opener/open_url.h"
 
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -142,6 +145,47 @@ TEST_F(StreamCheck, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
 TEST_F(StreamCheck, OpenUrlRunsTheOpenerForThisPlatform) {
     EXPECT_TRUE(open_url(script_.string(), {"target with spaces", std::nullopt}).has_value());
     EXPECT_FALSE(open_url(script_.string(), {"other target", std::nullopt}).has_value());
+}
+
+TEST_F(StreamCheck, StartOpenerReturnsWhileTheOpenerRunsAndTheLoopReapsIt) {
+    const auto release = dir_ / "release";
+    const auto done = dir_ / "done";
+    const auto pid_file = dir_ / "pid";
+    const auto waiting = dir_ / "waiting";
+    std::ofstream(waiting) << "#!/bin/sh\n"
+                              "echo $$ > '"
+                           << pid_file.string()
+                           << "'\n"
+                              "while [ ! -e '"
+                           << release.string()
+                           << "' ]; do sleep 0.02; done\n"
+                              "touch '"
+                           << done.string() << "'\n";
+    std::filesystem::permissions(waiting, std::filesystem::perms::owner_all);
+
+    // It returns at once: if it waited, the opener would never be released.
+    ASSERT_TRUE(start_opener({waiting.string()}).has_value());
+    std::ofstream(release).close();
+
+    // The default main context reaps the child once it has ended.
+    std::string pid;
+    for (int i = 0; i < 1000; ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+        if (pid.empty()) {
+            std::ifstream(pid_file) >> pid;
+        }
+        if (std::filesystem::exists(done) && !pid.empty() &&
+            !std::filesystem::exists("/proc/" + pid)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(std::filesystem::exists(done));
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << "the opener was not reaped";
+
+    EXPECT_FALSE(start_opener({"/nonexistent/palvenor-opener"}).has_value());
+    EXPECT_FALSE(start_open_url(script_.string(), {"-n", std::nullopt}).has_value());
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace palvenor {
+
+// Which frame a navigation replaces the document of.
+enum class NavigationFrame { top, sub };
+
+// Who started a navigation: the user (a click, a key) or the page on its own.
+enum class NavigationInitiator { user, page };
+
+// One navigation action as the web view's navigation hook sees it.
+struct NavigationRequest {
+    std::string_view target_url_text;
+    NavigationFrame frame = NavigationFrame::top;
+    NavigationInitiator initiator = NavigationInitiator::page;
+};
+
+} // namespace palvenor

@@ -1,0 +1,122 @@
+#include "shell/navigation_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace palvenor {
+namespace {
+
+TEST(NavigationMarks, ReadsTheMarksOfThePageScriptAndNothingElse) {
+    const auto link = parse_navigation_mark(R"({"link":"blob:x","download":"a.csv"})");
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(std::get<FollowedLink>(*link).url, "blob:x");
+    EXPECT_EQ(std::get<FollowedLink>(*link).download, "a.csv");
+    const auto plain = parse_navigation_mark(R"({"link":"https://x.example/","download":null})");
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(std::get<FollowedLink>(*plain).download, std::nullopt);
+    const auto sub = parse_navigation_mark(R"({"activation":"sub"})");
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_EQ(std::get<UserActivation>(*sub).frame, NavigationFrame::sub);
+
+    for (const char* text : {"", "[]", "null", R"({"link":1})", R"({"link":"x","download":2})",
+                             R"({"activation":"middle"})", R"({"other":"x"})", "{"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parse_navigation_mark(text).has_value());
+    }
+}
+
+struct ClassifyCase {
+    const char* name;
+    std::vector<NavigationMark> marks;
+    NavigationActionFacts facts;
+    NavigationFrame frame;
+    NavigationInitiator initiator;
+    std::optional<std::string> download_name;
+};
+
+TEST(NavigationMarks, TellTheFrameTheInitiatorAndDownloads) {
+    using enum NavigationFrame;
+    using enum NavigationInitiator;
+    const std::string other = "https://other.example/file.csv";
+    const FollowedLink plain_link{other, std::nullopt};
+    const std::vector<ClassifyCase> cases{
+        {"nothing known is a sub-frame's", {}, {other}, sub, page, std::nullopt},
+        {"a followed link is the top frame's", {plain_link}, {other}, top, page, std::nullopt},
+        {"a link to another URL says nothing",
+         {FollowedLink{"https://x.example/", ""}},
+         {other},
+         sub,
+         page,
+         std::nullopt},
+        {"a download link of any host",
+         {FollowedLink{other, "export.csv"}},
+         {other, true},
+         top,
+         user,
+         "export.csv"},
+        {"a download link without a name",
+         {FollowedLink{"blob:https://palvenor.org/1", ""}},
+         {"blob:https://palvenor.org/1"},
+         top,
+         page,
+         ""},
+        {"a data download",
+         {FollowedLink{"data:text/csv,a", "a.csv"}},
+         {"data:text/csv,a"},
+         top,
+         page,
+         "a.csv"},
+        {"no download of another scheme",
+         {FollowedLink{"javascript:x()", "a.csv"}},
+         {"javascript:x()"},
+         top,
+         page,
+         std::nullopt},
+        {"a redirect of the top frame's load", {}, {other, false, true}, top, page, std::nullopt},
+        {"the user's action in the top frame",
+         {UserActivation{top}},
+         {other, true},
+         top,
+         user,
+         std::nullopt},
+        {"the user's action in a sub-frame",
+         {UserActivation{top}, UserActivation{sub}},
+         {other, true},
+         sub,
+         user,
+         std::nullopt},
+        {"an activation says nothing of the page's own navigation",
+         {UserActivation{top}},
+         {other, false},
+         sub,
+         page,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationMarks marks;
+        for (const auto& mark : c.marks) {
+            marks.add(mark);
+        }
+        const auto marked = marks.classify(c.facts);
+        EXPECT_EQ(marked.request.target_url_text, c.facts.target_url_text);
+        EXPECT_EQ(marked.request.frame, c.frame);
+        EXPECT_EQ(marked.request.initiator, c.initiator);
+        EXPECT_EQ(marked.download_name, c.download_name);
+    }
+}
+
+TEST(NavigationMarks, ALinkMarkCountsForTheNextActionOnly) {
+    NavigationMarks marks;
+    marks.add(FollowedLink{"https://other.example/", "a.bin"});
+    // The page cancelled that click; the next action is another one.
+    EXPECT_EQ(marks.classify({"https://palvenor.org/"}).request.frame, NavigationFrame::sub);
+    const auto later = marks.classify({"https://other.example/"});
+    EXPECT_EQ(later.request.frame, NavigationFrame::sub);
+    EXPECT_EQ(later.download_name, std::nullopt);
+}
+
+} // namespace
+} // namespace palvenor
