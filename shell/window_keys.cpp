@@ -58,6 +58,10 @@ std::optional<WindowKeyAction> window_key_action(const KeyPress& key) {
     return std::nullopt;
 }
 
+bool answered_even_when_taken(WindowKeyAction action) {
+    return action == WindowKeyAction::back || action == WindowKeyAction::forward;
+}
+
 std::optional<FindBarKeyAction> find_bar_key_action(const KeyPress& key) {
     using enum FindBarKeyAction;
     if (!plain(key)) {

@@ -43,6 +43,12 @@ enum class WindowKeyAction {
 // back and forward. Any other modifier held makes it no window key.
 std::optional<WindowKeyAction> window_key_action(const KeyPress& key);
 
+// Whether the window answers `action` even when the page took the key. The
+// engine counts every arrow key as handled, since it scrolls the page with it,
+// so Alt-Left and Alt-Right never come back unhandled: the page sees them
+// first, and the window goes back or forward all the same.
+bool answered_even_when_taken(WindowKeyAction action);
+
 enum class FindBarKeyAction { next, previous, close };
 
 // The keys of the find bar's text field: Enter (or F3) finds the next match,

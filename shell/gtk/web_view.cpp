@@ -4,6 +4,7 @@
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/file_drops.h"
+#include "shell/gtk/find_bar.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
@@ -233,8 +234,13 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
 
     window_ = make_window(app, spec_);
     g_object_set_data(G_OBJECT(window_), web_view_key, view_.get());
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_.get()));
-    route_keys_to_page_first(window_);
+    gtk_container_add(GTK_CONTAINER(window_), with_find_bar(view_.get()));
+    route_keys_to_page_first(window_,
+                             browser_keys(view_.get(), [host = weak_from_this()](CacheUse cache) {
+                                 if (auto live = host.lock()) {
+                                     live->reload_page(cache);
+                                 }
+                             }));
     if (!spec_.acceptFirstMouse) {
         activate_on_first_click(window_, GTK_WIDGET(view_.get()));
     }
@@ -272,7 +278,16 @@ void WebViewHost::evaluate_script(std::string script) {
 }
 
 void WebViewHost::reload() {
-    if (!gone_) {
+    reload_page(CacheUse::use);
+}
+
+void WebViewHost::reload_page(CacheUse cache) {
+    if (gone_) {
+        return;
+    }
+    if (cache == CacheUse::bypass) {
+        webkit_web_view_reload_bypass_cache(view_.get());
+    } else {
         webkit_web_view_reload(view_.get());
     }
 }

@@ -90,6 +90,14 @@ TEST(WindowKeys, TheBrowserKeysAndNothingElse) {
     }
 }
 
+TEST(WindowKeys, OnlyBackAndForwardAreAnsweredWhenThePageTookTheKey) {
+    for (auto action : {reload, reload_bypassing_cache, zoom_in, zoom_out, zoom_reset, find,
+                        find_next, find_previous, back, forward}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        EXPECT_EQ(answered_even_when_taken(action), action == back || action == forward);
+    }
+}
+
 TEST(FindBarKeys, EnterAndF3FindEscapeCloses) {
     using enum FindBarKeyAction;
     const std::vector<std::tuple<const char*, KeyPress, std::optional<FindBarKeyAction>>> cases = {
