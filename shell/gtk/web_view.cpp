@@ -8,6 +8,7 @@
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
+#include "shell/gtk/page_notifications.h"
 #include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
@@ -257,9 +258,12 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
 void WebViewHost::answer_user_requests() {
     set_download_hooks(view_.get(), {.start = hooks_.download_start, .end = hooks_.download_end});
     choose_files_for_page(view_.get());
-    // A view without a navigation policy has no service: it never gets the camera.
-    answer_permission_requests(
-        view_.get(), spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "");
+    // A view without a navigation policy has no service: it never gets the
+    // camera, nor shows a notification.
+    const std::string service_host =
+        spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "";
+    answer_permission_requests(view_.get(), service_host);
+    show_page_notifications(view_.get(), service_host);
     if (hooks_.drop) {
         take_drags(view_.get(), hooks_.drop);
     }
