@@ -1,6 +1,7 @@
 #include "shell/gtk/downloads.h"
 
 #include "shell/download_name.h"
+#include "shell/gtk/download_notices.h"
 #include "shell/gtk/main_thread.h"
 
 #include <filesystem>
@@ -99,11 +100,12 @@ void report_end(WebKitDownload* download, bool success) {
     }
 }
 
-void download_failed(WebKitDownload* download, GError* /*error*/, gpointer /*data*/) {
+void download_failed(WebKitDownload* download, GError* error, gpointer /*data*/) {
     guarded("download failed", [&] {
         // "finished" follows, and must not count the download as a success.
         g_object_set_data(G_OBJECT(download), failed_key, GINT_TO_POINTER(1));
         report_end(download, false);
+        announce_download_failed(download_destination_path(download), download_failure_of(error));
     });
 }
 
@@ -114,6 +116,9 @@ void download_finished(WebKitDownload* download, gpointer /*data*/) {
         g_object_set_data(G_OBJECT(download), claim_key, nullptr);
         if (g_object_get_data(G_OBJECT(download), failed_key) == nullptr) {
             report_end(download, true);
+            if (const auto saved = download_destination_path(download)) {
+                announce_download_saved(*saved);
+            }
         }
     });
 }

@@ -17,8 +17,9 @@ struct DownloadHooks {
 // under a free name, without a question, as far as the view's download-start
 // hook (see set_download_hooks) accepts it. A download of a view without that
 // hook is cancelled. An existing file is never replaced: one that appears at
-// the destination while the download runs makes the download fail. Main
-// thread, once per context.
+// the destination while the download runs makes the download fail. Each
+// download is announced on the desktop once it is saved or has failed (see
+// download_notices.h). Main thread, once per context.
 void save_downloads(WebKitWebContext* context);
 
 // The hooks that decide the downloads `view` starts, for as long as it lives.
