@@ -25,11 +25,11 @@ void nothing_found(WebKitFindController* controller, gpointer find);
 class FindBar {
 public:
     FindBar(WebKitWebView* view, GtkSearchBar* bar, GtkEntry* entry, GtkLabel* count)
-        : view_(retain(view))
-        , controller_(retain(webkit_web_view_get_find_controller(view)))
-        , bar(bar)
+        : bar(bar)
         , entry(entry)
-        , count(count) {
+        , count(count)
+        , view_(retain(view))
+        , controller_(retain(webkit_web_view_get_find_controller(view))) {
         g_object_set_data(G_OBJECT(view), find_bar_key, this);
         g_signal_connect(controller_.get(), "counted-matches", G_CALLBACK(matches_counted), this);
         g_signal_connect(controller_.get(), "failed-to-find-text", G_CALLBACK(nothing_found), this);
@@ -45,16 +45,15 @@ public:
     WebKitFindController* controller() const { return controller_.get(); }
     const char* text() const { return gtk_entry_get_text(entry); }
 
-private:
-    GObjectPtr<WebKitWebView> view_;
-    GObjectPtr<WebKitFindController> controller_;
-
-public:
     GtkSearchBar* const bar;
     GtkEntry* const entry;
     GtkLabel* const count;
     // The text last searched for while the bar was open.
     std::string last_text;
+
+private:
+    GObjectPtr<WebKitWebView> view_;
+    GObjectPtr<WebKitFindController> controller_;
 };
 
 FindBar* find_bar_of(WebKitWebView* view) {
@@ -81,6 +80,11 @@ void search(FindBar& find) {
 
 void go_to_match(FindBar& find, FindDirection direction) {
     if (*find.text() == '\0') {
+        return;
+    }
+    // Typed faster than the field reports its changes: search that text first.
+    if (find.last_text != find.text()) {
+        search(find);
         return;
     }
     if (direction == FindDirection::next) {

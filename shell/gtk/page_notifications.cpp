@@ -104,7 +104,7 @@ gboolean show(WebKitWebView* view, WebKitNotification* notification, gpointer se
         g_notification_set_default_action_and_target_value(
             desktop.get(), (std::string("app.") + clicked_action).c_str(),
             g_variant_new_uint64(id));
-        // The engine asks again when the page shows a notification anew.
+        // A notification the page shows again replaces its first showing.
         const auto [place, first_time] = shown_notifications(app).insert_or_assign(
             id, ShownNotification{retain(notification), retain(view)});
         if (first_time) {
@@ -119,13 +119,8 @@ gboolean show(WebKitWebView* view, WebKitNotification* notification, gpointer se
 } // namespace
 
 void show_page_notifications(WebKitWebView* view, std::string service_host) {
-    auto owned = std::make_unique<std::string>(std::move(service_host));
-    g_signal_connect_data(
-        view, "show-notification", G_CALLBACK(show), owned.release(),
-        [](gpointer data, GClosure* /*closure*/) {
-            std::unique_ptr<std::string> released(static_cast<std::string*>(data));
-        },
-        GConnectFlags{});
+    auto* kept = tie_to_object(view, std::make_unique<std::string>(std::move(service_host)));
+    g_signal_connect(view, "show-notification", G_CALLBACK(show), kept);
 }
 
 } // namespace palvenor::gtk
