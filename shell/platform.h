@@ -107,6 +107,8 @@ struct PlatformOptions {
     WindowIcon window_icon;
     // The engine's mock camera and microphone instead of real devices (tests).
     bool mock_capture_devices = false;
+    // The system opener, which shows the folder of a saved download.
+    std::string opener = {};
 };
 
 using PlatformFactory =

@@ -1,6 +1,7 @@
 #include "shell/gtk/downloads.h"
 
 #include "shell/download_name.h"
+#include "shell/gtk/download_notices.h"
 #include "shell/gtk/download_staging.h"
 #include "shell/gtk/main_thread.h"
 
@@ -133,21 +134,25 @@ void report_end(WebKitDownload* download, bool success) {
     }
 }
 
-void download_failed(WebKitDownload* download, GError* /*error*/, gpointer /*data*/) {
+void download_failed(WebKitDownload* download, GError* error, gpointer /*data*/) {
     guarded("download failed", [&] {
         // "finished" follows, and must not count the download as a success.
         g_object_set_data(G_OBJECT(download), failed_key, GINT_TO_POINTER(1));
         report_end(download, false);
+        announce_download_failed(download_destination_path(download), download_failure_of(error));
     });
 }
 
 void download_finished(WebKitDownload* download, gpointer /*data*/) {
     guarded("download finished", [&] {
-        bool saved = g_object_get_data(G_OBJECT(download), failed_key) == nullptr;
+        const bool failed = g_object_get_data(G_OBJECT(download), failed_key) != nullptr;
+        std::optional<std::filesystem::path> saved;
         if (const auto* staging =
                 static_cast<DownloadStaging*>(g_object_get_data(G_OBJECT(download), staging_key));
-            saved && staging != nullptr) {
-            saved = staging->move_into_place(taken).has_value();
+            !failed && staging != nullptr) {
+            if (auto moved = staging->move_into_place(taken)) {
+                saved = std::move(*moved);
+            }
         }
         // The file is in place now, or never will be: the private folder goes
         // with whatever is left in it, and the name is free to be taken again,
@@ -156,8 +161,11 @@ void download_finished(WebKitDownload* download, gpointer /*data*/) {
         g_object_set_data(G_OBJECT(download), claim_key, nullptr);
         if (saved) {
             report_end(download, true);
-        } else if (g_object_get_data(G_OBJECT(download), failed_key) == nullptr) {
+            announce_download_saved(*saved);
+        } else if (!failed) {
             report_end(download, false);
+            announce_download_failed(download_destination_path(download),
+                                     DownloadFailure::destination);
         }
     });
 }

@@ -1,5 +1,8 @@
 #include "shell/gtk/main_window.h"
 
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -32,14 +35,18 @@ void set_size_limits(GtkWindow* window, const MainWindowSpec& window_spec) {
     }
 }
 
-gboolean page_first(GtkWidget* widget, GdkEventKey* event, gpointer /*data*/) {
+gboolean page_first(GtkWidget* widget, GdkEventKey* event, gpointer window_keys) {
     auto* window = GTK_WINDOW(widget);
     // The web view takes the key and hands it to the page. A key the page does
     // not handle comes back here, and the web view lets it through this time.
-    if (gtk_window_propagate_key_event(window, event)) {
-        return TRUE;
+    const auto focus =
+        gtk_window_propagate_key_event(window, event) ? KeyTaken::by_focus : KeyTaken::not_taken;
+    bool answered = false;
+    guarded("window key",
+            [&] { answered = (*static_cast<WindowKeyHandler*>(window_keys))(event, focus); });
+    if (!answered && focus == KeyTaken::not_taken) {
+        gtk_window_activate_key(window, event);
     }
-    gtk_window_activate_key(window, event);
     // Handled either way: the window's own handler would offer the key to the
     // page a second time.
     return TRUE;
@@ -110,8 +117,10 @@ GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& window_spec) {
     return window;
 }
 
-void route_keys_to_page_first(GtkWindow* window) {
-    g_signal_connect(window, "key-press-event", G_CALLBACK(page_first), nullptr);
+void route_keys_to_page_first(GtkWindow* window, WindowKeyHandler window_keys) {
+    auto* handler =
+        tie_to_object(window, std::make_unique<WindowKeyHandler>(std::move(window_keys)));
+    g_signal_connect(window, "key-press-event", G_CALLBACK(page_first), handler);
 }
 
 void activate_on_first_click(GtkWindow* window, GtkWidget* page) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/gtk/browser_keys.h"
 #include "shell/main_window_spec.h"
 
 #include <gtk/gtk.h>
@@ -11,9 +12,12 @@ namespace palvenor::gtk {
 // Not shown yet.
 GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& window_spec);
 
-// Gives every key press to `page` first; a key that the page leaves unhandled
-// goes on to the window's accelerators (the menu's shortcuts).
-void route_keys_to_page_first(GtkWindow* window);
+// Gives every key press to the focused widget (the page) first, then to
+// `window_keys`, told whether the focused widget took it; a key that neither
+// takes goes on to the window's accelerators (the menu's shortcuts). The web
+// view takes every key at first and hands one that the page leaves unhandled
+// back to the window, which offers it again.
+void route_keys_to_page_first(GtkWindow* window, WindowKeyHandler window_keys);
 
 // A press of a pointer button on `page` while `window` is not the active window
 // only activates the window; neither the press nor its release reach the page.

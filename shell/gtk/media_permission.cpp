@@ -21,18 +21,12 @@ bool is_camera_or_microphone_request(WebKitPermissionRequest* request) {
             webkit_user_media_permission_is_for_video_device(media));
 }
 
-// The engine does not say which page asks, so the view's current page stands
-// for it; the navigation rule keeps every frame of that page on the service.
-bool view_shows_the_service(WebKitWebView* view, const std::string& service_host) {
-    const char* uri = webkit_web_view_get_uri(view);
-    const auto page = uri != nullptr ? Url::parse(uri) : std::nullopt;
-    return grant_media_capture(page, service_host);
-}
-
 gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request,
                               gpointer service_host) {
     guarded("permission-request", [&] {
-        if (is_camera_or_microphone_request(request) &&
+        const bool asks_what_the_service_gets = is_camera_or_microphone_request(request) ||
+                                                WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request);
+        if (asks_what_the_service_gets &&
             view_shows_the_service(view, *static_cast<const std::string*>(service_host))) {
             webkit_permission_request_allow(request);
         } else {
@@ -43,6 +37,12 @@ gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* requ
 }
 
 } // namespace
+
+bool view_shows_the_service(WebKitWebView* view, const std::string& service_host) {
+    const char* uri = webkit_web_view_get_uri(view);
+    const auto page = uri != nullptr ? Url::parse(uri) : std::nullopt;
+    return grant_media_capture(page, service_host);
+}
 
 void answer_permission_requests(WebKitWebView* view, std::string service_host) {
     // The handler owns its copy of the host until it is disconnected.
@@ -61,7 +61,8 @@ void use_mock_capture_devices(WebKitSettings* settings) {
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features, i);
         if (g_str_equal(webkit_feature_get_identifier(feature),
-                        "MediaCaptureRequiresSecureConnection")) {
+                        "MediaCaptureRequiresSecureConnection") ||
+            g_str_equal(webkit_feature_get_identifier(feature), "SecureContextChecks")) {
             webkit_settings_set_feature_enabled(settings, feature, FALSE);
         }
     }

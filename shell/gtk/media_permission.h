@@ -7,15 +7,24 @@
 namespace palvenor::gtk {
 
 // Answers the permission requests of the page in `view` without a prompt:
-// the camera and the microphone are granted while the view shows a page of
-// `service_host` or one of its subdomains, and refused otherwise; every other
-// request (screen capture, device names, location, notifications, pointer
-// lock, clipboard, media keys, media plugins, storage access) is refused.
+// the camera, the microphone and desktop notifications are granted while the
+// view shows a page of `service_host` or one of its subdomains, and refused
+// otherwise; every other request (screen capture, device names, location,
+// pointer lock, clipboard, media keys, media plugins, storage access) is
+// refused.
 void answer_permission_requests(WebKitWebView* view, std::string service_host);
 
+// Whether `view` shows a page of `service_host` or one of its subdomains. The
+// engine does not say which page asks for a permission, so the view's current
+// page stands for it; the navigation rule keeps every frame of that page on
+// the service.
+bool view_shows_the_service(WebKitWebView* view, const std::string& service_host);
+
 // The test program's camera and microphone: the engine's mock devices, which
-// the fixture service's plain-http pages may use too (the engine otherwise
-// offers capture to secure pages only). Never for the shipped program.
+// the fixture service's plain-http pages may use too, as they may ask for
+// notifications: their pages count as secure contexts (the engine otherwise
+// offers capture and notifications to secure pages only). Never for the
+// shipped program.
 void use_mock_capture_devices(WebKitSettings* settings);
 
 } // namespace palvenor::gtk

@@ -4,9 +4,11 @@
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/file_drops.h"
+#include "shell/gtk/find_bar.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
+#include "shell/gtk/page_notifications.h"
 #include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
@@ -268,8 +270,13 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
 
     window_ = make_window(app, spec_);
     g_object_set_data(G_OBJECT(window_), web_view_key, view_.get());
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_.get()));
-    route_keys_to_page_first(window_);
+    gtk_container_add(GTK_CONTAINER(window_), with_find_bar(view_.get()));
+    route_keys_to_page_first(window_,
+                             browser_keys(view_.get(), [host = weak_from_this()](CacheUse cache) {
+                                 if (auto live = host.lock()) {
+                                     live->reload_page(cache);
+                                 }
+                             }));
     if (!spec_.acceptFirstMouse) {
         activate_on_first_click(window_, GTK_WIDGET(view_.get()));
     }
@@ -287,9 +294,12 @@ void WebViewHost::answer_user_requests() {
     set_download_hooks(view_.get(), {.start = hooks_.download_start, .end = hooks_.download_end});
     choose_files_for_page(view_.get());
     ignore_page_print_requests(view_.get());
-    // A view without a navigation policy has no service: it never gets the camera.
-    answer_permission_requests(
-        view_.get(), spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "");
+    // A view without a navigation policy has no service: it never gets the
+    // camera, nor shows a notification.
+    const std::string service_host =
+        spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "";
+    answer_permission_requests(view_.get(), service_host);
+    show_page_notifications(view_.get(), service_host);
     if (hooks_.drop) {
         take_drags(view_.get(), hooks_.drop);
     }
@@ -308,7 +318,16 @@ void WebViewHost::evaluate_script(std::string script) {
 }
 
 void WebViewHost::reload() {
-    if (!gone_) {
+    reload_page(CacheUse::use);
+}
+
+void WebViewHost::reload_page(CacheUse cache) {
+    if (gone_) {
+        return;
+    }
+    if (cache == CacheUse::bypass) {
+        webkit_web_view_reload_bypass_cache(view_.get());
+    } else {
         webkit_web_view_reload(view_.get());
     }
 }

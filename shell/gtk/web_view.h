@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/gtk/browser_keys.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/web_context.h"
 #include "shell/navigation_marks.h"
@@ -41,6 +42,9 @@ public:
 
     void evaluate_script(std::string script) override;
     void reload() override;
+    // Every reload of the page goes through here: the reload keys and the
+    // content-crash hook's reload().
+    void reload_page(CacheUse cache);
     void print() override;
 
     // A request of one of this web view's custom schemes.

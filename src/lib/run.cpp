@@ -90,6 +90,7 @@ void run() {
 
     auto app = std::move(*builder).build(std::move(context), [](PlatformOptions options) {
         options.mock_capture_devices = build_settings.mock_capture_devices;
+        options.opener = build_settings.opener;
         return make_platform(options);
     });
     if (!app) {

@@ -54,6 +54,9 @@ class Response:
     status: int = 200
     content_type: str = "text/html; charset=utf-8"
     headers: list = field(default_factory=list)
+    # Sends only this many bytes of the body it announces, then closes the
+    # connection, as a server that breaks off.
+    cut_after: int | None = None
 
     def encoded_body(self):
         return self.body.encode("utf-8") if isinstance(self.body, str) else self.body
@@ -215,7 +218,9 @@ class FixtureService:
             handler.send_header(name, value)
         handler.end_headers()
         if request.method != "HEAD":
-            handler.wfile.write(payload)
+            handler.wfile.write(payload[:response.cut_after])
+        if response.cut_after is not None:
+            handler.close_connection = True
 
     def _answer(self, request):
         if request.path == "/__harness.js":

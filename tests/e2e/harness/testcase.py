@@ -4,6 +4,7 @@ import os
 import unittest
 
 from .fixture_service import FixtureService
+from .notifications import NotificationServer
 from .session import Session
 from .x11 import X11
 
@@ -30,6 +31,13 @@ class HarnessTestCase(unittest.TestCase):
 
     def start_app(self, command=None, extra_environment=None):
         return self.session.start(command, extra_environment)
+
+    def start_notification_server(self):
+        """A stand-in for the desktop's notification server on the test's bus
+        (see NotificationServer); start it before the program."""
+        server = NotificationServer(self.session.bus.address)
+        self.addCleanup(server.close)
+        return server
 
     def restart_app(self, app, command=None, extra_environment=None):
         """Ends `app` if still running and starts again with the same home."""

@@ -106,9 +106,24 @@ class X11:
             self.focus(window)
         self._run("xdotool", "key", "--clearmodifiers", *keys.split())
 
+    def type(self, text):
+        """Types `text` into the window that has the focus (XTEST)."""
+        self._run("xdotool", "type", "--delay", "50", text)
+
     def click(self, x, y, button=1):
         """Moves the pointer to screen position (x, y) and clicks there (XTEST)."""
         self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def scroll(self, x, y, direction, modifier=None):
+        """One step of the scroll wheel ("up" or "down") at screen position (x, y),
+        with `modifier` (for example "ctrl") held."""
+        button = {"up": "4", "down": "5"}[direction]
+        command = ["xdotool", "mousemove", "--sync", str(x), str(y)]
+        if modifier:
+            command += ["keydown", modifier, "click", button, "keyup", modifier]
+        else:
+            command += ["click", button]
+        self._run(*command)
 
     def resize(self, window, width, height):
         self._run("xdotool", "windowsize", "--sync", str(window), str(width), str(height))

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+
+namespace palvenor::gtk {
+
+enum class CacheUse { use, bypass };
+
+enum class KeyTaken { not_taken, by_focus };
+
+// Answers a key press after the focused widget (the page, or the find bar's
+// text field) has had it; true when the handler answered it, which then goes
+// no further.
+using WindowKeyHandler = std::function<bool(const GdkEventKey* event, KeyTaken taken)>;
+
+// The keys every browser window answers, for `view` and its find bar (see
+// with_find_bar): reload (through `reload`), zoom, find, back and forward,
+// as the core's window key table names them, once the page has left them
+// unhandled (back and forward also when it took them). Also zooms with Control and the
+// scroll wheel over the view, which the page does not see. The zoom level
+// lasts as long as the view.
+WindowKeyHandler browser_keys(WebKitWebView* view, std::function<void(CacheUse)> reload);
+
+} // namespace palvenor::gtk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace palvenor::gtk {
+
+// Shows the web notifications of the page in `view` through the desktop's
+// notification service (GNotification of the default application), while
+// the view shows a page of `service_host` or one of its subdomains; the
+// engine asks only once the page has its permission (see
+// answer_permission_requests). A click on one brings the view's window to the
+// front and tells the page; a notification that the page closes is withdrawn.
+void show_page_notifications(WebKitWebView* view, std::string service_host);
+
+} // namespace palvenor::gtk

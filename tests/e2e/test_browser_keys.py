@@ -1,0 +1,288 @@
+"""The keys every browser window answers, in the real engine: reload (and
+reload bypassing the cache), zoom by keys and by Control-scroll, the find bar,
+and back and forward. None of them is a menu item; the page gets each key
+first."""
+
+import time
+import unittest
+
+from harness import HarnessTestCase, html_page
+
+# How long a reaction that must not happen is given to show itself.
+SETTLE_SECONDS = 1.5
+
+
+
+def measuring(keep=""):
+    """Reports each time it is shown (also from the back-forward cache) with the
+    page's width, which the zoom changes, then each change of that width and
+    every key it sees; keeps the key named `keep` for itself."""
+    return f"""
+    <script>
+      window.addEventListener('keydown', function (event) {{
+        if (event.key === '{keep}') {{ event.preventDefault(); }}
+        report('key', event.key);
+      }});
+      var width = window.innerWidth;
+      window.addEventListener('pageshow', function () {{
+        report('load', {{path: location.pathname, width: window.innerWidth}});
+      }});
+      setInterval(function () {{
+        if (window.innerWidth !== width) {{ width = window.innerWidth; report('width', width); }}
+      }}, 50);
+    </script>
+    """
+
+
+class BrowserKeysTestCase(HarnessTestCase):
+    def start(self):
+        self.app = self.start_app()
+        self.load = self.service.wait_for_report("load")
+        self.window = self.x.wait_for_window(name="^Palvenor$")
+        self.x.focus(self.window)
+
+    def loads(self):
+        return [report.value for report in self.service.reports("load")]
+
+    def wait_for_loads(self, count):
+        self.service.wait_for(lambda: len(self.loads()) >= count, 30, f"{count} loads")
+        return self.loads()[count - 1]
+
+    def widths(self):
+        return [report.value for report in self.service.reports("width")]
+
+
+class ReloadTest(BrowserKeysTestCase):
+    routes = {"palvenor.test/": html_page(measuring())}
+
+    def page_requests(self):
+        return self.service.requests(host="palvenor.test", path="/")
+
+    def test_f5_and_control_r_reload_and_with_shift_bypass_the_cache(self):
+        self.start()
+        for count, key, bypass in [(2, "F5", False), (3, "ctrl+r", False),
+                                   (4, "shift+F5", True), (5, "ctrl+shift+r", True)]:
+            with self.subTest(key=key):
+                self.x.key(key, window=self.window)
+                self.wait_for_loads(count)
+                request = self.page_requests()[count - 1]
+                # A reload that bypasses the cache asks every cache on the way
+                # to go to the server; a plain one only revalidates.
+                self.assertEqual(request.headers.get("Cache-Control") == "no-cache", bypass,
+                                 request.headers)
+                self.assertEqual(request.headers.get("Pragma") == "no-cache", bypass,
+                                 request.headers)
+        self.assertEqual(len(self.page_requests()), 5)
+
+    def test_a_page_that_keeps_f5_is_not_reloaded(self):
+        self.service.routes = {"palvenor.test/": html_page(measuring())}
+        self.app = self.start_app()
+        # The home page goes on to the page that keeps F5.
+        self.service.wait_for_report("load")
+        self.window = self.x.wait_for_window(name="^Palvenor$")
+        self.x.key("ctrl+shift+r", window=self.window)
+        self.wait_for_loads(2)
+
+
+class ZoomTest(BrowserKeysTestCase):
+    routes = {"palvenor.test/": html_page(measuring())}
+
+    def wait_for_zoom(self, level):
+        expected = round(self.load["width"] / level)
+        # The engine rounds the zoomed width either way.
+        self.service.wait_for(lambda: self.widths() and abs(self.widths()[-1] - expected) <= 1,
+                              30, f"width {expected} at zoom {level}, widths {self.widths()}")
+
+    def test_zoom_keys_and_control_scroll_step_like_a_browser(self):
+        self.start()
+        steps = [("ctrl+plus", 1.1), ("ctrl+equal", 1.25), ("ctrl+KP_Add", 1.5),
+                 ("ctrl+minus", 1.25), ("ctrl+0", 1.0), ("ctrl+minus", 0.9),
+                 ("ctrl+minus", 0.8), ("ctrl+KP_0", 1.0)]
+        for key, level in steps:
+            with self.subTest(key=key):
+                self.x.key(key, window=self.window)
+                self.wait_for_zoom(level)
+
+        # The wheel with Control: up zooms in, down zooms out; the page is not scrolled.
+        geometry = self.x.geometry(self.window)
+        self.x.scroll(geometry.x + 300, geometry.y + 300, "up", modifier="ctrl")
+        self.wait_for_zoom(1.1)
+        self.x.scroll(geometry.x + 310, geometry.y + 300, "down", modifier="ctrl")
+        self.x.scroll(geometry.x + 320, geometry.y + 300, "down", modifier="ctrl")
+        self.wait_for_zoom(0.9)
+
+        # Three times the page's size at most, half of it at least.
+        for _ in range(14):
+            self.x.key("ctrl+plus", window=self.window)
+        self.wait_for_zoom(3.0)
+        for _ in range(14):
+            self.x.key("ctrl+minus", window=self.window)
+        self.wait_for_zoom(0.5)
+
+        # The level holds across loads of the page.
+        self.x.key("ctrl+plus", window=self.window)
+        self.wait_for_zoom(0.67)
+        self.x.key("F5", window=self.window)
+        reloaded = self.wait_for_loads(2)
+        self.assertLessEqual(abs(reloaded["width"] - round(self.load["width"] / 0.67)), 1)
+
+        # It is not kept anywhere: the next run starts at the page's size.
+        self.app = self.restart_app(self.app)
+        self.assertEqual(self.wait_for_loads(3)["width"], self.load["width"])
+
+
+class BackForwardTest(BrowserKeysTestCase):
+    routes = {
+        "palvenor.test/": html_page(measuring() + """
+            <script>
+              if (!sessionStorage.getItem('visited')) {
+                sessionStorage.setItem('visited', '1');
+                setTimeout(function () { location.href = '/second'; }, 300);
+              }
+            </script>"""),
+        "palvenor.test/second": html_page(measuring()),
+    }
+
+    def paths(self):
+        return [load["path"] for load in self.loads()]
+
+    def test_alt_left_and_alt_right_go_through_history(self):
+        self.start()
+        self.wait_for_loads(2)
+        self.assertEqual(self.paths(), ["/", "/second"])
+        self.x.key("alt+Left", window=self.window)
+        self.service.wait_for(lambda: self.paths() == ["/", "/second", "/"], 30, "back")
+        self.x.key("alt+Right", window=self.window)
+        self.service.wait_for(lambda: self.paths() == ["/", "/second", "/", "/second"], 30,
+                              "forward")
+        # Nothing further ahead: Alt-Right stays.
+        self.x.key("alt+Right", window=self.window)
+        time.sleep(SETTLE_SECONDS)
+        self.assertEqual(len(self.paths()), 4)
+
+
+# Three needles in a haystack (below the strip where the find bar opens), and a watcher that reports which one the
+# selection is on (the engine selects the match it finds) and every key the
+# page gets.
+NEEDLES = html_page("""
+    <p style="font-size:20px;margin-top:200px">
+      <span id="first">needle</span> hay hay <span id="second">Needle</span> hay
+      <span id="third">NEEDLE</span> haystack
+    </p>
+    <script>
+      var last = null;
+      setInterval(function () {
+        var selection = window.getSelection();
+        var node = selection.anchorNode;
+        var on = selection.toString() ? (node && node.parentElement.id) || 'text' : null;
+        if (on !== last) { last = on; report('selection', on); }
+      }, 50);
+      window.addEventListener('keydown', function (event) { report('key', event.key); });
+      report('home', true);
+    </script>
+""")
+
+
+class FindBarTest(BrowserKeysTestCase):
+    routes = {"palvenor.test/": NEEDLES}
+
+    def start(self):
+        self.app = self.start_app()
+        self.service.wait_for_report("home")
+        self.window = self.x.wait_for_window(name="^Palvenor$")
+        self.x.focus(self.window)
+        geometry = self.x.geometry(self.window)
+        # The strip below the menu bar where the find bar opens.
+        self.bar_area = type(geometry)(geometry.x, geometry.y + 20, geometry.width, 60)
+
+    def keys(self):
+        return [report.value for report in self.service.reports("key")]
+
+    def selection(self):
+        reports = self.service.reports("selection")
+        return reports[-1].value if reports else None
+
+    def wait_for_selection(self, on):
+        self.service.wait_for(lambda: self.selection() == on, 30, f"selection on {on}")
+
+    def bar_pixels(self, name):
+        image = self.x.screenshot(self.home.path / f"{name}.png")
+        area = self.bar_area
+        return [[image.pixel(x, y) for x in range(area.x, area.x + area.width)]
+                for y in range(area.y, area.y + area.height)]
+
+    def wait_for_bar_change(self, name, before):
+        """The bar area once it differs from `before`, and has settled."""
+        deadline = time.monotonic() + 30
+        while True:
+            pixels = self.bar_pixels(name)
+            if pixels != before:
+                time.sleep(0.5)
+                settled = self.bar_pixels(name)
+                if settled == pixels:
+                    return pixels
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the find bar did not change for {name}")
+            time.sleep(0.2)
+
+    @staticmethod
+    def rightmost_difference(pixels, baseline):
+        return max((x for row, base in zip(pixels, baseline)
+                    for x, (a, b) in enumerate(zip(row, base)) if a != b), default=-1)
+
+    def test_control_f_finds_goes_next_and_previous_and_escape_closes(self):
+        self.start()
+        # The page is painted under the strip before the bar opens.
+        self.x.wait_for_colour((255, 255, 255), self.bar_area, self.home.path / "painted.png",
+                               share=0.8)
+        closed = self.bar_pixels("closed")
+        self.x.key("ctrl+f", window=self.window)
+        empty = self.wait_for_bar_change("opened", closed)
+        # The page saw Control-F first, and left it alone.
+        self.assertEqual(self.keys(), ["Control", "f"])
+
+        # Typing searches: the first match is selected, case ignored.
+        self.x.type("needle")
+        self.wait_for_selection("first")
+        three = self.wait_for_bar_change("three", empty)
+        for keys, on in [("Return", "second"), ("Return", "third"),
+                         ("Return", "first"),  # round again
+                         ("shift+Return", "third"), ("F3", "first"),
+                         ("shift+F3", "third"), ("shift+Return", "second")]:
+            with self.subTest(keys=keys):
+                self.x.key(keys)
+                self.wait_for_selection(on)
+        # The page got none of the find bar's keys.
+        self.assertEqual(self.keys(), ["Control", "f"])
+
+        # The count beside the text: "1 match" is shorter than "3 matches",
+        # which is shorter than "No matches"; the same count looks the same.
+        self.x.key("ctrl+a BackSpace")
+        self.x.type("haystack")
+        self.wait_for_selection("text")
+        one = self.wait_for_bar_change("one", three)
+        self.x.key("ctrl+a BackSpace")
+        self.x.type("needlex")
+        none = self.wait_for_bar_change("none", one)
+        self.x.key("BackSpace")
+        self.wait_for_selection("first")
+        again = self.wait_for_bar_change("again", none)
+        self.assertTrue(again == three)
+        extents = [self.rightmost_difference(pixels, empty) for pixels in (one, three, none)]
+        self.assertLess(extents[0], extents[1])
+        self.assertLess(extents[1], extents[2])
+
+        # Escape closes the bar and gives the keys back to the page.
+        self.x.key("Escape")
+        self.assertTrue(self.wait_for_bar_change("closed again", again) == closed)
+        self.x.key("x")
+        self.service.wait_for(lambda: self.keys()[2:] == ["x"], 30, "the page got no key")
+
+        # F3 with the bar closed opens it again on its last text, with its count.
+        self.x.key("F3")
+        reopened = self.wait_for_bar_change("reopened", closed)
+        self.assertEqual(self.rightmost_difference(reopened, empty), extents[1])
+
+
+if __name__ == "__main__":
+    unittest.main()
