@@ -8,6 +8,7 @@
 #include "tests/unit/stored_brotli.h"
 
 #include <array>
+#include <cctype>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <optional>
 #include <string>
@@ -30,19 +31,6 @@ constexpr std::array<std::string_view, 4> bodies = {
     "export const x = 1;",
 };
 
-int hex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The path the URL names, read plainly: up to "?" or "#", after the origin,
 // one trailing "/" dropped, "%XX" decoded, one leading "/" dropped; absent
 // when the decoded bytes are not UTF-8 (no key of the table then matches).
@@ -54,9 +42,12 @@ std::optional<std::string> plain_path(std::string_view url) {
     }
     std::string decoded;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) >= 0 &&
-            hex(path[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(hex(path[i + 1]) * 16 + hex(path[i + 2])));
+        const auto is_hex = [&](std::size_t at) {
+            return at < path.size() && std::isxdigit(static_cast<unsigned char>(path[at]));
+        };
+        if (path[i] == '%' && is_hex(i + 1) && is_hex(i + 2)) {
+            const std::string digits(path.substr(i + 1, 2));
+            decoded.push_back(static_cast<char>(std::stoi(digits, nullptr, 16)));
             i += 2;
         } else {
             decoded.push_back(path[i]);

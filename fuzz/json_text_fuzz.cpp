@@ -9,6 +9,7 @@
 #include "bridge/page_scripts.h"
 #include "bridge/replies.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/fuzzed_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,41 +20,8 @@ namespace {
 
 using namespace palvenor;
 using fuzzing::check;
+using fuzzing::fuzzed_json;
 using fuzzing::is_utf8;
-
-// A value of any type, nested a little, its texts of any bytes.
-nlohmann::json fuzzed_value(FuzzedDataProvider& data, int depth = 0) {
-    const auto text = [&] { return data.ConsumeRandomLengthString(32); };
-    switch (data.ConsumeIntegralInRange<int>(0, depth > 3 ? 5 : 7)) {
-    case 0:
-        return nullptr;
-    case 1:
-        return data.ConsumeBool();
-    case 2:
-        return data.ConsumeIntegral<std::int64_t>();
-    case 3:
-        return data.ConsumeIntegral<std::uint64_t>();
-    case 4:
-        return data.ConsumeFloatingPoint<double>();
-    case 5:
-        return text();
-    case 6: {
-        auto array = nlohmann::json::array();
-        for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
-            array.push_back(fuzzed_value(data, depth + 1));
-        }
-        return array;
-    }
-    default: {
-        auto object = nlohmann::json::object();
-        for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
-            const std::string name = text();
-            object[name] = fuzzed_value(data, depth + 1);
-        }
-        return object;
-    }
-    }
-}
 
 // Whether every text of the value, member names included, is UTF-8.
 bool only_utf8(const nlohmann::json& value) {
@@ -138,7 +106,7 @@ std::optional<std::string> single_quoted_literal(std::string_view expression) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     if (data.ConsumeBool()) {
-        const nlohmann::json value = fuzzed_value(data);
+        const nlohmann::json value = fuzzed_json(data);
         const auto text = json_text(value);
         check(text.has_value() == only_utf8(value));
         if (text) {
