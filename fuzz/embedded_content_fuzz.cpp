@@ -67,8 +67,19 @@ std::optional<std::string> plain_path(std::string_view url) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
 
-    // Up to four keys of printable ASCII, each holding one of the bodies, and
-    // usually the placeholder page.
+    // A name of printable ASCII that keys and the URL may share, so that the
+    // fallbacks get found.
+    const auto printable = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(' ' + static_cast<unsigned char>(c) % 95);
+        }
+        return text;
+    };
+    const std::string name = printable(data.ConsumeRandomLengthString(16));
+
+    // Up to four keys, each holding one of the bodies: the name with one of
+    // the fallbacks' endings, or anything; and usually the placeholder page.
+    static constexpr std::array<std::string_view, 3> endings = {"", ".html", "/index.html"};
     std::vector<std::string> keys;
     std::vector<std::size_t> body_of_key;
     if (data.ConsumeIntegralInRange<int>(0, 7) != 0) {
@@ -76,11 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         body_of_key.push_back(0);
     }
     for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
-        std::string key = "/";
-        for (const char c : data.ConsumeRandomLengthString(24)) {
-            key.push_back(static_cast<char>(' ' + static_cast<unsigned char>(c) % 95));
-        }
-        keys.push_back(std::move(key));
+        const auto ending = data.ConsumeIntegralInRange<std::size_t>(0, endings.size());
+        keys.push_back("/" + (ending < endings.size()
+                                  ? name + std::string(endings[ending])
+                                  : printable(data.ConsumeRandomLengthString(24))));
         body_of_key.push_back(data.ConsumeIntegralInRange<std::size_t>(0, bodies.size() - 1));
     }
     std::vector<std::vector<std::uint8_t>> streams;
@@ -93,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const AssetTable table(stored);
 
-    std::string url = data.ConsumeBool() ? std::string(origin) : "";
+    // The origin and the name, then anything (a query, more path); or only anything.
+    std::string url = data.ConsumeBool() ? std::string(origin) + "/" + name : "";
     url += data.ConsumeRemainingBytesAsString();
     const HttpResponse answer = answer_embedded_content(table, url, allow_origin);
 
