@@ -3,6 +3,7 @@
 
 #include "bridge/posted_message.h"
 #include "bridge/testing/bridge_host_fixture.h"
+#include "fuzz/fuzzed_json.h"
 
 #include <array>
 #include <cstdlib>
@@ -12,41 +13,10 @@
 namespace {
 
 using namespace palvenor;
+using fuzzing::fuzzed_json;
 
 const Url remote_frame = *Url::parse("https://palvenor.test/");
 const Url local_frame = *Url::parse("vantrel://localhost/index.html");
-
-// A JSON value of any type, nested a little.
-nlohmann::json fuzzed_value(FuzzedDataProvider& data, int depth = 0) {
-    switch (data.ConsumeIntegralInRange<int>(0, depth > 3 ? 5 : 7)) {
-    case 0:
-        return nullptr;
-    case 1:
-        return data.ConsumeBool();
-    case 2:
-        return data.ConsumeIntegral<std::int64_t>();
-    case 3:
-        return data.ConsumeIntegral<std::uint64_t>();
-    case 4:
-        return data.ConsumeFloatingPoint<double>();
-    case 5:
-        return data.ConsumeRandomLengthString(32);
-    case 6: {
-        auto array = nlohmann::json::array();
-        for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
-            array.push_back(fuzzed_value(data, depth + 1));
-        }
-        return array;
-    }
-    default: {
-        auto object = nlohmann::json::object();
-        for (int i = data.ConsumeIntegralInRange<int>(0, 4); i > 0; --i) {
-            object[data.ConsumeRandomLengthString(8)] = fuzzed_value(data, depth + 1);
-        }
-        return object;
-    }
-    }
-}
 
 // A call message whose members are usually of the right type, so that the
 // host's later steps (key, access test, dispatch, answer) get fuzzed too.
@@ -65,7 +35,7 @@ std::string fuzzed_message(FuzzedDataProvider& data) {
         case 0:
             return; // absent
         case 1:
-            message[std::string(name)] = fuzzed_value(data);
+            message[std::string(name)] = fuzzed_json(data);
             return;
         default:
             message[std::string(name)] = likely();
@@ -79,7 +49,7 @@ std::string fuzzed_message(FuzzedDataProvider& data) {
     });
     member("callback", [&] { return nlohmann::json(data.ConsumeIntegral<std::uint32_t>()); });
     member("error", [&] { return nlohmann::json(data.ConsumeIntegral<std::uint32_t>()); });
-    member("payload", [&] { return fuzzed_value(data); });
+    member("payload", [&] { return fuzzed_json(data); });
     member("__VANTREL_INVOKE_KEY__", [&] { return nlohmann::json(fixture_key); });
     member("options", [&] {
         nlohmann::json options = nlohmann::json::object();

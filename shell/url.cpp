@@ -12,9 +12,27 @@ struct UriUnref {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 
+// Whether the text after "scheme://" holds a backslash before its path,
+// query or fragment. GLib reads it as part of the user name or the host; web
+// engines end the host at it (http, https, ws...) or refuse the URL, so
+// "http://other.example\@palvenor.org/" would be two different hosts.
+bool authority_holds_backslash(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") {
+        return false;
+    }
+    const std::string_view rest = text.substr(colon + 3);
+    return rest.substr(0, rest.find_first_of("/?#")).find('\\') != std::string_view::npos;
+}
+
 } // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
+    // GLib reads a C string, so it would parse only the part before a NUL,
+    // and a URL's parts would not be those of its text.
+    if (text.find('\0') != std::string_view::npos || authority_holds_backslash(text)) {
+        return std::nullopt;
+    }
     const std::string owned(text);
     // ENCODED keeps every part as the URL wrote it; NON_DNS stops GLib from
     // rewriting hosts, so the host compared later is the one the page used.

@@ -11,7 +11,8 @@ namespace palvenor {
 // percent-encoded, exactly as the URL carried them.
 class Url {
 public:
-    // Absent when the text is not an absolute URL.
+    // Absent when the text is not an absolute URL, or when it holds a NUL or a
+    // backslash in its authority (where web engines would read another URL).
     static std::optional<Url> parse(std::string_view text);
 
     // The text the URL was parsed from, unchanged.

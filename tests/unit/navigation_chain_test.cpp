@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvenor {
@@ -51,6 +52,23 @@ TEST(NavigationHookChain, RefusesTextThatIsNotAUrl) {
     for (const char* text : {"", "not a url", "/relative", "http://[::1", "palvenor.org/page"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(hook({text}));
+    }
+    EXPECT_TRUE(chain.opened.empty());
+    EXPECT_TRUE(extension.asked.empty());
+}
+
+// GLib would find the service host in these; a web engine goes to
+// other.example (or to no URL). They are refused, and nothing is opened.
+TEST(NavigationHookChain, RefusesTextsThatCouldHideAnotherHost) {
+    using namespace std::string_view_literals;
+    ScriptedExtension extension("opener", true);
+    Chain chain;
+    const auto hook = chain.make({&extension});
+    for (const std::string_view text :
+         {"http://other.example\\@palvenor.org/"sv, "https://other.example\\.palvenor.org/"sv,
+          "https://palvenor.org\0@other.example/"sv}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(hook(text));
     }
     EXPECT_TRUE(chain.opened.empty());
     EXPECT_TRUE(extension.asked.empty());

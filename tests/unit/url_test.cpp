@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace palvenor {
 namespace {
 
@@ -41,6 +43,27 @@ TEST(Url, RefusesWhatIsNotAnAbsoluteUrl) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Url::parse(text).has_value());
     }
+}
+
+// Texts that GLib would read as another URL than a web engine does (the part
+// before a NUL; a backslash in the authority as part of the user name, where
+// engines end the host at it or refuse the URL) are no URLs at all.
+TEST(Url, RefusesWhatGlibWouldReadAsAnotherUrl) {
+    using namespace std::string_view_literals;
+    for (const std::string_view text : {
+             "j-6://palvenor.test\0*6/"sv,
+             "https://palvenor.test\0@other.example/"sv,
+             "http://other.example\\@palvenor.test/"sv,
+             "http://other.example\\.palvenor.test/"sv,
+             "ws://other.example\\@palvenor.test/"sv,
+         }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Url::parse(text).has_value());
+    }
+    // Past the authority a backslash is the path's or the query's own.
+    const auto url = Url::parse("https://palvenor.test/a\\b?q=\\");
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->host(), "palvenor.test");
 }
 
 TEST(Headers, FindIgnoresAsciiCaseAndTakesTheFirst) {
