@@ -91,11 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size == 0) {
         return 0;
     }
-    // The first byte sets whether the view is still registered and whether the
-    // extension allows; the rest is the URL text.
+    // The first byte sets whether the view is still registered, whether the
+    // extension allows, which frame navigates and who started it; the rest is
+    // the URL text.
     const bool view_registered = (bytes[0] & 1) != 0;
     CountingExtension extension;
     extension.allows = (bytes[0] & 2) != 0;
+    const auto frame = (bytes[0] & 4) != 0 ? NavigationFrame::sub : NavigationFrame::top;
+    const auto initiator =
+        (bytes[0] & 8) != 0 ? NavigationInitiator::page : NavigationInitiator::user;
     const std::string_view text(reinterpret_cast<const char*>(bytes + 1), size - 1);
 
     std::vector<std::string> opened;
@@ -108,20 +112,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         });
     const NavigationHookChain chain(std::move(policy), "main",
                                     [view_registered] { return view_registered; }, {&extension});
-    const bool allowed = chain(text);
+    const bool allowed = chain({text, frame, initiator});
 
     const auto reading = plain_reading(text);
     const bool stays = reading && reading->host && is_service_or_subdomain(*reading->host);
     const bool web = reading && (reading->scheme == "http" || reading->scheme == "https");
+    const bool own_frame_document =
+        frame == NavigationFrame::sub && reading && reading->scheme == "about";
     if (allowed) {
-        // Kept in the window: the service's own page, never opened elsewhere.
-        check(stays);
+        // Kept in the window: the service's own web page (or a frame's own
+        // document), never opened elsewhere.
+        check((stays && web) || own_frame_document);
         check(opened.empty());
         check(!view_registered || (extension.allows && extension.asked == 1));
     }
     if (!opened.empty()) {
-        // Handed to the browser: one web link to another host, as written.
-        check(!allowed && web && !stays);
+        // Handed to the browser: one web link of the top frame to another
+        // host, as written.
+        check(!allowed && web && !stays && frame == NavigationFrame::top);
         check(opened.size() == 1 && opened.front() == text);
         check(extension.asked == 0);
     }

@@ -68,7 +68,7 @@ TEST(NavigationHookChain, RefusesTextsThatCouldHideAnotherHost) {
          {"http://other.example\\@palvenor.org/"sv, "https://other.example\\.palvenor.org/"sv,
           "https://palvenor.org\0@other.example/"sv}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(hook(text));
+        EXPECT_FALSE(hook({text}));
     }
     EXPECT_TRUE(chain.opened.empty());
     EXPECT_TRUE(extension.asked.empty());
