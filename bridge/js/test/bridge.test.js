@@ -187,6 +187,32 @@ test('runCallback warns about an id it does not know', () => {
   assert.deepEqual([...kept], [true, false, 42, false])
 })
 
+test('an id already in use is drawn again, so concurrent calls keep their own answers', async () => {
+  const page = new Page({ answer: () => new Promise(() => {}) })
+  // The draws clash with ids in use: 5 twice, then 5 and 6 again.
+  page.run(`
+    const draws = [5, 5, 6, 5, 6, 8, 9]
+    window.crypto = { getRandomValues(array) { array[0] = draws.shift(); return array } }
+    window.settled = []
+    const record = (name, p) => p.then((v) => settled.push([name, 'ok', v]), (e) => settled.push([name, 'error', e]))
+    record('first', __VANTREL_INTERNALS__.invoke('first'))
+    record('second', __VANTREL_INTERNALS__.invoke('second'))
+  `)
+  const ids = page.requests.map((r) => [r.init.headers['Vantrel-Callback'], r.init.headers['Vantrel-Error']])
+  assert.deepEqual(ids, [['5', '6'], ['8', '9']])
+  page.run(`
+    __VANTREL_INTERNALS__.runCallback(9, 'second refused')
+    __VANTREL_INTERNALS__.runCallback(5, 'first answered')
+  `)
+  await page.settle()
+  assert.deepEqual(page.value('settled'), [
+    ['second', 'error', 'second refused'],
+    ['first', 'ok', 'first answered']
+  ])
+  assert.equal(page.run('__VANTREL_INTERNALS__.callbacks.size'), 0)
+  assert.deepEqual(page.warnings(), [])
+})
+
 test('calls made before ipc exists are queued and sent in order', async () => {
   // Defers the definition of the bridge object's ipc, as if it came late.
   const page = new Page({
