@@ -67,19 +67,28 @@ GObjectPtr<WebKitURISchemeResponse> platform_response(const SchemeResponseHead& 
 }
 
 // One task's request, released on the main thread whichever thread lets go
-// of it last. A task that was never answered is closed then.
+// of it last. A task that was never answered is closed then, and its request
+// handed to `keep`.
 class PendingTask {
 public:
-    PendingTask(WebKitURISchemeRequest* request, SchemeTask task)
+    PendingTask(WebKitURISchemeRequest* request, SchemeTask task, KeepUnanswered keep)
         : request_(retain(request))
-        , task_(std::move(task)) {}
+        , task_(std::move(task))
+        , keep_(std::move(keep)) {}
     PendingTask(const PendingTask&) = delete;
     PendingTask& operator=(const PendingTask&) = delete;
 
     ~PendingTask() {
         task_.close();
-        run_on_main_thread([request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(
-                                std::move(request_))] { request->reset(); });
+        run_on_main_thread(
+            [request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(request_)),
+             keep = std::move(keep_), answered = answered_] {
+                if (answered) {
+                    request->reset();
+                } else {
+                    keep(UnansweredRequest(std::move(*request)));
+                }
+            });
     }
 
     void answer(const HttpResponse& response) {
@@ -94,6 +103,7 @@ public:
                     [&] {
                         webkit_uri_scheme_request_finish_with_response(request_.get(),
                                                                        platform.get());
+                        answered_ = true;
                     },
             });
     }
@@ -101,6 +111,9 @@ public:
 private:
     GObjectPtr<WebKitURISchemeRequest> request_;
     SchemeTask task_;
+    KeepUnanswered keep_;
+    // Set on the main thread, where answers run; read by whoever lets go last.
+    bool answered_ = false;
 };
 
 } // namespace
@@ -115,8 +128,20 @@ HttpRequest read_scheme_request(WebKitURISchemeRequest* request) {
     };
 }
 
-SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task) {
-    auto pending = std::make_shared<PendingTask>(request, std::move(task));
+UnansweredRequest::UnansweredRequest(GObjectPtr<WebKitURISchemeRequest> request)
+    : request_(std::move(request)) {}
+
+UnansweredRequest::~UnansweredRequest() {
+    if (request_) {
+        GErrorPtr error(
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the call got no answer"));
+        webkit_uri_scheme_request_finish_error(request_.get(), error.get());
+    }
+}
+
+SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task,
+                                 KeepUnanswered keep) {
+    auto pending = std::make_shared<PendingTask>(request, std::move(task), std::move(keep));
     return [pending](HttpResponse response) {
         run_on_main_thread(
             [pending, response = std::move(response)] { pending->answer(response); });

@@ -1,8 +1,10 @@
 """What a hostile or careless page can do to the page bridge, in the real
-engine: payloads that cannot be encoded, on both transports."""
+engine: payloads that cannot be encoded, on both transports; a flood of
+calls with a wrong key."""
 
 import json
 import unittest
+from pathlib import Path
 
 from harness import HarnessTestCase, Response, html_page
 
@@ -54,6 +56,89 @@ UNENCODABLE_PAGE = html_page("""
   })();
   </script>
 """ % json.dumps([[name, make] for name, make, _, _ in UNENCODABLE]))
+
+
+WRONG_KEY = "WRONGKEY0123456789ab"
+WRONG_LINE = "palvenor: dropped a bridge call that carried a wrong bridge key"
+WRONG_KEY_CALLS = 20000
+# The unanswered requests a web view keeps for its document.
+KEPT_UNANSWERED = 32
+
+# Waits for the test's go, sends the wrong-key calls (each a request the host
+# drops), waits until all but the kept ones have ended, then leaves for
+# another document when the test says so.
+WRONG_KEY_PAGE = html_page("""
+  <script>
+  (async function () {
+    function sleep(milliseconds) {
+      return new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
+    }
+    async function waitFor(path) {
+      while ((await fetch(path)).status !== 200) await sleep(100);
+    }
+    report('ready', true);
+    await waitFor('/go');
+    var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': '%(key)s',
+                   'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
+    var answered = 0, failed = 0;
+    for (var sent = 0; sent < %(calls)d; sent += 500) {
+      for (var i = 0; i < 500; i++) {
+        fetch('ipc://localhost/nothing', {method: 'POST', headers: headers, body: '{}'})
+          .then(function () { answered++; }, function () { failed++; });
+      }
+      await sleep(0);
+    }
+    var deadline = Date.now() + 120000;
+    while (answered + failed < %(calls)d - %(kept)d && Date.now() < deadline) await sleep(100);
+    await sleep(500);
+    report('sent', {answered: answered, failed: failed});
+    await waitFor('/leave');
+    location.assign('/left');
+  })();
+  </script>
+""" % {"key": WRONG_KEY, "calls": WRONG_KEY_CALLS, "kept": KEPT_UNANSWERED})
+
+
+def host_pss_kib(app):
+    """The proportional set size of the program's own process, in KiB."""
+    for line in Path(f"/proc/{app.pid}/smaps_rollup").read_text().splitlines():
+        if line.startswith("Pss:"):
+            return int(line.split()[1])
+    raise AssertionError("no Pss line")
+
+
+class WrongKeyFloodTest(HarnessTestCase):
+    routes = {
+        "palvenor.test/": WRONG_KEY_PAGE,
+        "palvenor.test/left": html_page("<script>report('left', true)</script>"),
+    }
+
+    def test_dropped_calls_hold_nothing_and_write_a_few_lines(self):
+        app = self.start_app()
+        self.service.wait_for_report("ready", timeout=60)
+        before = host_pss_kib(app)
+        self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
+        calls = self.service.wait_for_report("sent", timeout=300)
+        after_calls = host_pss_kib(app)
+        self.service.routes["palvenor.test/leave"] = Response("go", content_type="text/plain")
+        self.service.wait_for_report("left", timeout=60)
+        after_leaving = host_pss_kib(app)
+
+        # Each request the engine kept unanswered used to cost the host about 12 KB.
+        for after in (after_calls, after_leaving):
+            self.assertLess(after - before, 60 * 1024, (before, after_calls, after_leaving))
+        # No call got an answer; all but the newest few ended as failed loads.
+        self.assertEqual(calls, {"answered": 0, "failed": WRONG_KEY_CALLS - KEPT_UNANSWERED})
+
+        stderr = app.stderr()
+        lines = [line for line in stderr.splitlines() if "bridge key" in line]
+        self.assertNotIn(WRONG_KEY, stderr)
+        # The burst, then at most one line per ten seconds, with the count in between.
+        seconds = self.service.reports("sent")[0].time - self.service.reports("ready")[0].time
+        self.assertEqual(lines[:5], [WRONG_LINE] * 5)
+        self.assertLessEqual(len(lines), 5 + int(seconds / 10) + 1, lines)
+        for line in lines[5:]:
+            self.assertRegex(line, r"^" + WRONG_LINE + r" \(and \d+ more since the last such line\)$")
 
 
 class UnencodablePayloadTest(HarnessTestCase):
