@@ -30,7 +30,8 @@ Headers request_headers(WebKitURISchemeRequest* request) {
     return headers;
 }
 
-// The body until the stream has no more bytes; a read error ends it there.
+// The body until the stream has no more bytes, or one byte past the most a
+// handler takes, whichever comes first; a read error ends it there.
 Bytes request_body(WebKitURISchemeRequest* request) {
     Bytes body;
     auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
@@ -43,7 +44,7 @@ Bytes request_body(WebKitURISchemeRequest* request) {
         const gssize read = g_input_stream_read(stream.get(), body.data() + old_size,
                                                 body_read_step, nullptr, nullptr);
         body.resize(old_size + static_cast<std::size_t>(std::max<gssize>(read, 0)));
-        if (read <= 0) {
+        if (read <= 0 || body.size() > max_body_bytes) {
             return body;
         }
     }

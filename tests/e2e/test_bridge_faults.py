@@ -1,6 +1,7 @@
 """What a hostile or careless page can do to the page bridge, in the real
 engine: payloads that cannot be encoded, on both transports; a flood of
-calls with a wrong key."""
+calls with a wrong key; calls too large to take, and parse faults of large
+texts."""
 
 import json
 import unittest
@@ -139,6 +140,54 @@ class WrongKeyFloodTest(HarnessTestCase):
         self.assertLessEqual(len(lines), 5 + int(seconds / 10) + 1, lines)
         for line in lines[5:]:
             self.assertRegex(line, r"^" + WRONG_LINE + r" \(and \d+ more since the last such line\)$")
+
+
+LIMIT = 16 * 1024 * 1024
+
+LARGE_PAGE = html_page("""
+  <script>
+  (async function () {
+    var errors = [];
+    console.error = function (text) { errors.push(String(text)); };
+    var internals = window.__VANTREL_INTERNALS__;
+    var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': 'x',
+                   'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
+    async function ask(body) {
+      var answer = await fetch('ipc://localhost/c', {method: 'POST', headers: headers, body: body});
+      return {status: answer.status, body: await answer.text()};
+    }
+    var large = 'a'.repeat(50000000);
+    var unterminated = '"' + 'a'.repeat(10000000);
+    var result = {
+      tooLarge: await internals.invoke('c', {text: large}).catch(String),
+      atTheLimit: await internals.invoke('c', 'a'.repeat(%(limit)d - 2)).catch(String),
+      unterminated: await ask(unterminated),
+    };
+    window.ipc.postMessage(unterminated);
+    var deadline = Date.now() + 30000;
+    while (errors.length === 0 && Date.now() < deadline) {
+      await new Promise(function (resolve) { setTimeout(resolve, 100); });
+    }
+    result.consoleErrors = errors;
+    report('large', result);
+  })().catch(function (error) { report('large', {failed: String(error)}); });
+  </script>
+""" % {"limit": LIMIT})
+
+
+class LargeCallTest(HarnessTestCase):
+    routes = {"palvenor.test/": LARGE_PAGE}
+
+    def test_a_call_over_the_limit_is_refused_and_a_fault_quotes_little(self):
+        self.start_app()
+        page = self.service.wait_for_report("large", timeout=120)
+        self.assertEqual(page["tooLarge"], f"request body larger than the limit of {LIMIT} bytes")
+        self.assertEqual(page["atTheLimit"], "Command c not allowed by ACL")
+        # The parse fault of a 10 MB text quotes a short excerpt of it, by either transport.
+        fault = ("parse error at byte 10000002: invalid string: missing closing quote; "
+                 "last read: '\"" + "a" * 39 + "…'")
+        self.assertEqual(page["unterminated"], {"status": 500, "body": fault})
+        self.assertEqual(page["consoleErrors"], ["JSON error: " + fault])
 
 
 class UnencodablePayloadTest(HarnessTestCase):
