@@ -115,21 +115,11 @@ LARGE_PAGE = """
 BLANK_PAGE = html_page("<script>report('blank', true)</script>")
 
 
-def host_pss_kib(pid):
-    try:
-        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
 class Sampler:
     """The host's PSS every 50 ms, on a thread of its own."""
 
-    def __init__(self, pid):
-        self.pid = pid
+    def __init__(self, app):
+        self.app = app
         self.samples = []
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
@@ -137,11 +127,11 @@ class Sampler:
 
     def _run(self):
         while not self._stop.is_set():
-            self.samples.append(host_pss_kib(self.pid))
+            self.samples.append(self.app.own_pss_kib())
             self._stop.wait(0.05)
 
     def now(self):
-        return host_pss_kib(self.pid)
+        return self.app.own_pss_kib()
 
     def peak_since(self, index):
         return max(self.samples[index:], default=0)
@@ -175,7 +165,7 @@ def run_page(service, program, page_html, headers, steps):
 
         app = session.start([program])
         wait("ready")
-        sampler = Sampler(app.pid)
+        sampler = Sampler(app)
         return steps(app, sampler, wait)
     finally:
         if sampler:

@@ -5,7 +5,6 @@ texts."""
 
 import json
 import unittest
-from pathlib import Path
 
 from harness import HarnessTestCase, Response, html_page
 
@@ -100,14 +99,6 @@ WRONG_KEY_PAGE = html_page("""
 """ % {"key": WRONG_KEY, "calls": WRONG_KEY_CALLS, "kept": KEPT_UNANSWERED})
 
 
-def host_pss_kib(app):
-    """The proportional set size of the program's own process, in KiB."""
-    for line in Path(f"/proc/{app.pid}/smaps_rollup").read_text().splitlines():
-        if line.startswith("Pss:"):
-            return int(line.split()[1])
-    raise AssertionError("no Pss line")
-
-
 class WrongKeyFloodTest(HarnessTestCase):
     routes = {
         "palvenor.test/": WRONG_KEY_PAGE,
@@ -117,13 +108,13 @@ class WrongKeyFloodTest(HarnessTestCase):
     def test_dropped_calls_hold_nothing_and_write_a_few_lines(self):
         app = self.start_app()
         self.service.wait_for_report("ready", timeout=60)
-        before = host_pss_kib(app)
+        before = app.own_pss_kib()
         self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
         calls = self.service.wait_for_report("sent", timeout=300)
-        after_calls = host_pss_kib(app)
+        after_calls = app.own_pss_kib()
         self.service.routes["palvenor.test/leave"] = Response("go", content_type="text/plain")
         self.service.wait_for_report("left", timeout=60)
-        after_leaving = host_pss_kib(app)
+        after_leaving = app.own_pss_kib()
 
         # Each request the engine kept unanswered used to cost the host about 12 KB.
         for after in (after_calls, after_leaving):
