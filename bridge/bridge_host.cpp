@@ -8,6 +8,7 @@
 #include "bridge/scheme_answers.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -31,8 +32,18 @@ bool keys_equal(std::string_view presented, std::string_view key) {
 
 // The line names neither key: a diagnostic must never reveal the bridge key,
 // and the presented one may be a near miss of it.
-constexpr std::string_view wrong_key_line =
-    "palvenor: dropped a bridge call that carried a wrong bridge key";
+std::string wrong_key_line(std::uint64_t unwritten) {
+    std::string line = "palvenor: dropped a bridge call that carried a wrong bridge key";
+    if (unwritten > 0) {
+        line += " (and " + std::to_string(unwritten) + " more since the last such line)";
+    }
+    return line;
+}
+
+// A page may make wrong-key calls without end: five lines at once, then one
+// every ten seconds while they go on.
+constexpr std::size_t wrong_key_line_burst = 5;
+constexpr auto wrong_key_line_interval = std::chrono::seconds(10);
 
 // Makes sure a call is answered at most once, however often an extension answers.
 Responder answer_once(Responder respond) {
@@ -61,7 +72,8 @@ BridgeHost::BridgeHost(std::string key, const AccessList& access, ExtensionLooku
     : key_(std::move(key))
     , access_(&access)
     , extensions_(std::move(extensions))
-    , diagnostics_(std::move(diagnostics)) {}
+    , diagnostics_(std::move(diagnostics))
+    , wrong_key_lines_(wrong_key_line_burst, wrong_key_line_interval) {}
 
 void BridgeHost::handle_scheme_request(const HttpRequest& request,
                                        std::optional<WebViewLabels> owner,
@@ -95,7 +107,7 @@ void BridgeHost::handle_posted_message(std::string_view text, const Url& frame_u
 void BridgeHost::handle_call(BridgeCall call, Responder respond) const {
     const GrantOrigin::Kind origin = origin_kind(call.origin);
     if (!keys_equal(call.key, key_)) {
-        diagnostics_(wrong_key_line);
+        report_wrong_key();
         return;
     }
     respond = answer_once(std::move(respond));
@@ -127,6 +139,17 @@ void BridgeHost::handle_call(BridgeCall call, Responder respond) const {
     }
     if (!handled) {
         respond(BridgeReply::failure(not_found("Command ", command_name)));
+    }
+}
+
+void BridgeHost::report_wrong_key() const {
+    std::optional<std::uint64_t> unwritten;
+    {
+        std::scoped_lock lock(wrong_key_mutex_);
+        unwritten = wrong_key_lines_.admit(LineThrottle::Clock::now());
+    }
+    if (unwritten) {
+        diagnostics_(wrong_key_line(*unwritten));
     }
 }
 

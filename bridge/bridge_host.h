@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/call.h"
+#include "bridge/line_throttle.h"
 #include "bridge/webview_labels.h"
 #include "context/access_list.h"
 #include "shell/extension.h"
@@ -8,6 +9,7 @@
 #include "shell/url.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ void write_to_standard_error(std::string_view line);
 //
 // Calls arrive on the main thread; answers may come later from any thread.
 // The host itself keeps no per-call state, so one host serves every web view.
+// Calls with a wrong key get a line on the diagnostics sink, a few at once
+// and then one now and then with the count of those in between.
 class BridgeHost {
 public:
     // `access` and every extension the lookup returns must outlive the host.
@@ -53,11 +57,14 @@ public:
 
 private:
     void handle_call(BridgeCall call, Responder respond) const;
+    void report_wrong_key() const;
 
     std::string key_;
     const AccessList* access_;
     ExtensionLookup extensions_;
     DiagnosticSink diagnostics_;
+    mutable std::mutex wrong_key_mutex_;
+    mutable LineThrottle wrong_key_lines_;
 };
 
 } // namespace palvenor

@@ -1,5 +1,6 @@
 #include "bridge/posted_message.h"
 
+#include "bridge/json_reader.h"
 #include "bridge/json_text.h"
 
 #include <limits>
@@ -77,12 +78,15 @@ std::expected<Headers, std::string> option_headers(const json& message) {
 std::expected<BridgeCall, std::string> bridge_call_from_posted_text(std::string_view text,
                                                                     const Url& frame_url,
                                                                     const WebViewLabels& labels) {
-    json message;
-    try {
-        message = json::parse(text);
-    } catch (const json::exception& error) {
-        return std::unexpected(std::string(error.what()));
+    if (text.size() > max_body_bytes) {
+        return std::unexpected("call message larger than the limit of " +
+                               std::to_string(max_body_bytes) + " bytes");
     }
+    auto read = read_json(text);
+    if (!read) {
+        return std::unexpected(std::move(read.error()));
+    }
+    json& message = *read;
     if (!message.is_object()) {
         return std::unexpected("invalid type: expected a call message object");
     }

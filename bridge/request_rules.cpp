@@ -1,6 +1,7 @@
 #include "bridge/request_rules.h"
 
 #include "bridge/header_values.h"
+#include "bridge/json_reader.h"
 #include "bridge/scheme_answers.h"
 
 #include <string>
@@ -82,6 +83,10 @@ std::expected<ContentType, HttpResponse> content_type(const HttpRequest& request
 }
 
 std::expected<Payload, HttpResponse> payload(const ContentType& type, const Bytes& body) {
+    if (body.size() > max_body_bytes) {
+        return refuse("request body larger than the limit of " + std::to_string(max_body_bytes) +
+                      " bytes");
+    }
     if (type.media->type == "application" && type.media->subtype == "octet-stream") {
         return Payload{body};
     }
@@ -89,11 +94,11 @@ std::expected<Payload, HttpResponse> payload(const ContentType& type, const Byte
         if (body.empty()) {
             return Payload{nlohmann::json()};
         }
-        try {
-            return Payload{nlohmann::json::parse(body.begin(), body.end())};
-        } catch (const nlohmann::json::exception& error) {
-            return refuse(error.what());
+        auto value = read_json(body);
+        if (!value) {
+            return refuse(value.error());
         }
+        return Payload{std::move(*value)};
     }
     return refuse("content type " + std::string(type.written) + " is not implemented");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ using Headers = std::vector<HeaderField>;
 
 // The value of the first field whose name equals `name`, ignoring ASCII case.
 std::optional<std::string_view> find_header(const Headers& headers, std::string_view name);
+
+// The most bytes that a request body, or a bridge call by either transport,
+// may hold: far more than any command's arguments, and little enough that one
+// call cannot cost the host much. The platform reads at most one byte more of
+// a body, so a handler can tell a longer one without holding all of it.
+inline constexpr std::size_t max_body_bytes = 16 * 1024 * 1024;
 
 // A request as the web view hands it to a custom-scheme handler.
 struct HttpRequest {

@@ -32,8 +32,18 @@
 
   const callbacks = new Map()
 
+  // A random 32-bit id that no stored callback has: an id drawn twice would
+  // hand one call's answer to another's callback.
+  function freshId() {
+    let id
+    do {
+      id = window.crypto.getRandomValues(new Uint32Array(1))[0]
+    } while (callbacks.has(id))
+    return id
+  }
+
   function transformCallback(callback, once) {
-    const id = window.crypto.getRandomValues(new Uint32Array(1))[0]
+    const id = freshId()
     callbacks.set(id, (value) => {
       if (once) {
         callbacks.delete(id)

@@ -19,6 +19,7 @@
   const ownKeys = Object.keys
   const isView = ArrayBuffer.isView
   const isArray = Array.isArray
+  const toText = String
   const internals = window.__VANTREL_INTERNALS__
 
   let customProtocolFailed = false
@@ -46,11 +47,24 @@
     return text === undefined ? 'null' : text
   }
 
+  // Throws the encoder's error for a payload that has no such form.
   function encodePayload(payload) {
-    if (payload instanceof ArrayBuffer || isView(payload) || isArray(payload)) {
+    if (payload instanceof ArrayBuffer || isView(payload)) {
       return { contentType: 'application/octet-stream', body: payload }
     }
+    if (isArray(payload)) {
+      // fetch carries an Array as its text. Made here, a failure to make it
+      // (a Symbol inside, nesting too deep) is the call's own error instead
+      // of a failed transport.
+      return { contentType: 'application/octet-stream', body: toText(payload) }
+    }
     return { contentType: 'application/json', body: jsonText(payload) }
+  }
+
+  // A call whose payload cannot be encoded settles at once: its error
+  // callback gets the encoder's error (and removes the success callback).
+  function refuseUnencodable(message, failure) {
+    internals.runCallback(message.error, failure)
   }
 
   function isOwnHeader(name) {
@@ -68,18 +82,24 @@
       console.error('[VANTREL] the message port is missing; the call cannot be sent')
       return
     }
-    const options = Object.assign({}, message.options, {
-      customProtocolIpcBlocked: customProtocolFailed
-    })
-    postToPort(
-      '{"cmd":' + stringify(message.cmd) +
+    let text
+    try {
+      const options = Object.assign({}, message.options, {
+        customProtocolIpcBlocked: customProtocolFailed
+      })
+      text =
+        '{"cmd":' + stringify(message.cmd) +
         ',"callback":' + stringify(message.callback) +
         ',"error":' + stringify(message.error) +
         ',"options":' + jsonText(options) +
         ',"payload":' + jsonText(message.payload) +
         ',"__VANTREL_INVOKE_KEY__":' + stringify(key) +
         '}'
-    )
+    } catch (failure) {
+      refuseUnencodable(message, failure)
+      return
+    }
+    postToPort(text)
   }
 
   function readAnswer(response, callback, error) {
@@ -95,7 +115,14 @@
   }
 
   function sendByScheme(message) {
-    const { contentType, body } = encodePayload(message.payload)
+    let encoded
+    try {
+      encoded = encodePayload(message.payload)
+    } catch (failure) {
+      refuseUnencodable(message, failure)
+      return
+    }
+    const { contentType, body } = encoded
     const headers = createObject(null)
     const extra = message.options && message.options.headers
     if (extra) {

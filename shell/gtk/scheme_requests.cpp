@@ -30,7 +30,8 @@ Headers request_headers(WebKitURISchemeRequest* request) {
     return headers;
 }
 
-// The body until the stream has no more bytes; a read error ends it there.
+// The body until the stream has no more bytes, or one byte past the most a
+// handler takes, whichever comes first; a read error ends it there.
 Bytes request_body(WebKitURISchemeRequest* request) {
     Bytes body;
     auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
@@ -43,7 +44,7 @@ Bytes request_body(WebKitURISchemeRequest* request) {
         const gssize read = g_input_stream_read(stream.get(), body.data() + old_size,
                                                 body_read_step, nullptr, nullptr);
         body.resize(old_size + static_cast<std::size_t>(std::max<gssize>(read, 0)));
-        if (read <= 0) {
+        if (read <= 0 || body.size() > max_body_bytes) {
             return body;
         }
     }
@@ -67,19 +68,28 @@ GObjectPtr<WebKitURISchemeResponse> platform_response(const SchemeResponseHead& 
 }
 
 // One task's request, released on the main thread whichever thread lets go
-// of it last. A task that was never answered is closed then.
+// of it last. A task that was never answered is closed then, and its request
+// handed to `keep`.
 class PendingTask {
 public:
-    PendingTask(WebKitURISchemeRequest* request, SchemeTask task)
+    PendingTask(WebKitURISchemeRequest* request, SchemeTask task, KeepUnanswered keep)
         : request_(retain(request))
-        , task_(std::move(task)) {}
+        , task_(std::move(task))
+        , keep_(std::move(keep)) {}
     PendingTask(const PendingTask&) = delete;
     PendingTask& operator=(const PendingTask&) = delete;
 
     ~PendingTask() {
         task_.close();
-        run_on_main_thread([request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(
-                                std::move(request_))] { request->reset(); });
+        run_on_main_thread(
+            [request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(request_)),
+             keep = std::move(keep_), answered = answered_] {
+                if (answered) {
+                    request->reset();
+                } else {
+                    keep(UnansweredRequest(std::move(*request)));
+                }
+            });
     }
 
     void answer(const HttpResponse& response) {
@@ -94,6 +104,7 @@ public:
                     [&] {
                         webkit_uri_scheme_request_finish_with_response(request_.get(),
                                                                        platform.get());
+                        answered_ = true;
                     },
             });
     }
@@ -101,6 +112,9 @@ public:
 private:
     GObjectPtr<WebKitURISchemeRequest> request_;
     SchemeTask task_;
+    KeepUnanswered keep_;
+    // Set on the main thread, where answers run; read by whoever lets go last.
+    bool answered_ = false;
 };
 
 } // namespace
@@ -115,8 +129,20 @@ HttpRequest read_scheme_request(WebKitURISchemeRequest* request) {
     };
 }
 
-SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task) {
-    auto pending = std::make_shared<PendingTask>(request, std::move(task));
+UnansweredRequest::UnansweredRequest(GObjectPtr<WebKitURISchemeRequest> request)
+    : request_(std::move(request)) {}
+
+UnansweredRequest::~UnansweredRequest() {
+    if (request_) {
+        GErrorPtr error(
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the call got no answer"));
+        webkit_uri_scheme_request_finish_error(request_.get(), error.get());
+    }
+}
+
+SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task,
+                                 KeepUnanswered keep) {
+    auto pending = std::make_shared<PendingTask>(request, std::move(task), std::move(keep));
     return [pending](HttpResponse response) {
         run_on_main_thread(
             [pending, response = std::move(response)] { pending->answer(response); });

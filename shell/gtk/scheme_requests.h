@@ -1,10 +1,13 @@
 #pragma once
 
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/http.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
 
 #include <webkit2/webkit2.h>
+
+#include <functional>
 
 namespace palvenor::gtk {
 
@@ -12,9 +15,27 @@ namespace palvenor::gtk {
 // field and the whole body. Main thread.
 HttpRequest read_scheme_request(WebKitURISchemeRequest* request);
 
+// A request that gets no answer, as its web view keeps it. Letting go of it
+// (main thread) finishes the request with an error, which ends the engine's
+// copy; the page meets that error only if its document is still there.
+class UnansweredRequest {
+public:
+    explicit UnansweredRequest(GObjectPtr<WebKitURISchemeRequest> request);
+    UnansweredRequest(UnansweredRequest&&) noexcept = default;
+    UnansweredRequest& operator=(UnansweredRequest&&) noexcept = default;
+    ~UnansweredRequest();
+
+private:
+    GObjectPtr<WebKitURISchemeRequest> request_;
+};
+
+// Takes a request that its responder dropped unanswered. Main thread.
+using KeepUnanswered = std::function<void(UnansweredRequest)>;
+
 // The responder for one running task. Called from any thread, it answers on
 // the main thread, each step only while the task is open. A responder that is
-// dropped unanswered closes the task and the request gets nothing.
-SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task);
+// dropped unanswered closes the task and hands the request to `keep`.
+SchemeResponder scheme_responder(WebKitURISchemeRequest* request, SchemeTask task,
+                                 KeepUnanswered keep);
 
 } // namespace palvenor::gtk

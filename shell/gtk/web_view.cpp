@@ -351,7 +351,19 @@ void WebViewHost::handle_scheme_request(std::string_view scheme, WebKitURIScheme
         return;
     }
     SchemeTask task(live_web_views(), live_id_, tasks_, tasks_->add());
-    handler->second(read_scheme_request(request), scheme_responder(request, std::move(task)));
+    handler->second(read_scheme_request(request),
+                    scheme_responder(request, std::move(task),
+                                     [host = weak_from_this()](UnansweredRequest unanswered) {
+                                         if (auto live = host.lock()) {
+                                             live->keep_unanswered(std::move(unanswered));
+                                         }
+                                     }));
+}
+
+void WebViewHost::keep_unanswered(UnansweredRequest request) {
+    if (!gone_) {
+        unanswered_.keep(std::move(request));
+    }
 }
 
 void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -394,6 +406,7 @@ void WebViewHost::load_changed(WebKitLoadEvent event) {
         return;
     case WEBKIT_LOAD_COMMITTED:
         provisional_ = false;
+        unanswered_.document_gone();
         page_url_ = current_url_text();
         if (hooks_.page_load) {
             hooks_.page_load(PageLoadEvent::started, page_url_);

@@ -2,11 +2,13 @@
 
 #include "shell/gtk/browser_keys.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/scheme_requests.h"
 #include "shell/gtk/web_context.h"
 #include "shell/navigation_marks.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
 #include "shell/script_queue.h"
+#include "shell/unanswered_requests.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -51,6 +53,7 @@ public:
     void handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);
 
 private:
+    void keep_unanswered(UnansweredRequest request);
     void decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void load_changed(WebKitLoadEvent event);
     void uri_changed();
@@ -77,6 +80,8 @@ private:
     ScriptQueue script_queue_;
     const WebViewId live_id_;
     std::shared_ptr<SchemeTaskTable> tasks_ = std::make_shared<SchemeTaskTable>();
+    // A page that means no harm has none: the bridge drops only calls with a wrong key.
+    UnansweredRequests<UnansweredRequest> unanswered_{32};
 
     GObjectPtr<WebKitUserContentManager> content_;
     GObjectPtr<WebKitWebView> view_;

@@ -178,10 +178,10 @@ TEST(BridgeDispatch, FetchesStoredChannelValuesOnce) {
 }
 
 TEST(BridgeDispatch, DropsAWrongKeyWithALineThatNamesNoKey) {
-    Host host(compiled_access_list());
     std::string near_miss(test_key);
     near_miss.back() = 'X';
     for (const std::string& key : {near_miss, std::string(), std::string(test_key) + "0"}) {
+        Host host(compiled_access_list());
         testing::internal::CaptureStderr();
         const auto scripts = host.post("plugin:opener|open_url", remote, key);
         const auto answers = host.fetch("plugin%3Aopener%7Copen_url", remote, key);
@@ -196,6 +196,24 @@ TEST(BridgeDispatch, DropsAWrongKeyWithALineThatNamesNoKey) {
             EXPECT_EQ(diagnostics.find(key), std::string::npos);
         }
     }
+}
+
+TEST(BridgeDispatch, AFloodOfWrongKeysWritesAFewLinesAndNoKey) {
+    Host host(compiled_access_list());
+    const std::string wrong_key = "WRONGKEY0123456789ab";
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(host.post("plugin:opener|open_url", remote, wrong_key).empty());
+        EXPECT_TRUE(host.fetch("plugin%3Aopener%7Copen_url", remote, wrong_key).empty());
+    }
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    // The burst of lines; the next one, ten seconds on, would carry the count.
+    const std::string line = "palvenor: dropped a bridge call that carried a wrong bridge key\n";
+    std::string burst;
+    for (int i = 0; i < 5; ++i) {
+        burst += line;
+    }
+    EXPECT_EQ(diagnostics, burst);
 }
 
 TEST(BridgeDispatch, AnswersDeeplyNestedAndLargeCallsWithoutHarm) {

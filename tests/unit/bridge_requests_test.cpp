@@ -181,6 +181,21 @@ TEST(BridgeRequests, RefusesABodyThatIsNotJsonWithTheReadersDescription) {
         << body_text(call.error());
 }
 
+TEST(BridgeRequests, RefusesABodyOverTheLimitWhateverItsType) {
+    for (const char* type : {"application/octet-stream", "application/json"}) {
+        HttpRequest request = valid_request();
+        set_header(request, "Content-Type", type);
+        // A JSON string of the most bytes a body may hold, then one byte more.
+        request.body = to_bytes("\"" + std::string(max_body_bytes - 2, 'a') + "\"");
+        EXPECT_TRUE(bridge_call_from_request(request, main_labels).has_value()) << type;
+        request.body.insert(request.body.begin() + 1, 'a');
+        const auto call = bridge_call_from_request(request, main_labels);
+        ASSERT_FALSE(call.has_value()) << type;
+        EXPECT_EQ(call.error().status, 500);
+        EXPECT_EQ(body_text(call.error()), "request body larger than the limit of 16777216 bytes");
+    }
+}
+
 TEST(BridgeRequests, DecodesTheCommandKeyFromThePath) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"ipc://localhost/plugin%3Aopener%7Copen_url", "plugin:opener|open_url"},

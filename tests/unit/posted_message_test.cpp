@@ -54,9 +54,9 @@ TEST(PostedMessage, RefusesTextsThatAreNotCallMessages) {
     };
     const std::vector<Case> cases = {
         {"{}", "missing field `cmd`"},
-        {"", "[json.exception.parse_error"},
-        {"{", "[json.exception.parse_error"},
-        {"not json", "[json.exception.parse_error"},
+        {"", "parse error at byte 1"},
+        {"{", "parse error at byte 2"},
+        {"not json", "parse error at byte 2"},
         {"[]", "invalid type"},
         {"null", "invalid type"},
         {R"({"cmd":1,"callback":1,"error":2,"payload":0,)" + base_end, "invalid type for `cmd`"},
@@ -89,6 +89,18 @@ TEST(PostedMessage, RefusesTextsThatAreNotCallMessages) {
         ASSERT_FALSE(call.has_value()) << text;
         EXPECT_TRUE(call.error().starts_with(description_start)) << text << " -> " << call.error();
     }
+}
+
+TEST(PostedMessage, RefusesAMessageOverTheLimit) {
+    const std::string start = R"({"cmd":"x","callback":1,"error":2,"__VANTREL_INVOKE_KEY__":"k",)"
+                              R"("payload":")";
+    std::string text = start + std::string(max_body_bytes - start.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(text.size(), max_body_bytes);
+    EXPECT_TRUE(bridge_call_from_posted_text(text, frame(), main_labels).has_value());
+    text.insert(start.size(), "a");
+    const auto call = bridge_call_from_posted_text(text, frame(), main_labels);
+    ASSERT_FALSE(call.has_value());
+    EXPECT_EQ(call.error(), "call message larger than the limit of 16777216 bytes");
 }
 
 TEST(PostedMessage, ShowsAFaultInTheConsoleAsAJsonString) {

@@ -121,12 +121,77 @@ test('the payload encoder sends buffers, views and arrays raw and the rest as JS
            own: { __VANTREL_TO_IPC_KEY__: () => 'converted' } })
   `)
   const raw = page.run('raw')
+  // Buffers and views go as they are; an Array as its text, as fetch would send it.
+  const bodies = [raw[0], raw[1], raw[2], '4,5']
   for (let i = 0; i < 4; ++i) {
     assert.equal(page.requests[i].init.headers['Content-Type'], 'application/octet-stream')
-    assert.equal(page.requests[i].init.body, raw[i])
+    assert.equal(page.requests[i].init.body, bodies[i])
   }
   assert.equal(page.requests[4].init.headers['Content-Type'], 'application/json')
   assert.deepEqual(JSON.parse(page.requests[4].init.body), { m: { k: 1 }, u: [6, 7], b: [8], own: 'converted' })
+})
+
+// Payloads that an encoder cannot write, with the error each transport's
+// encoder throws for them (null: that transport can write it).
+const unencodable = [
+  { name: 'cyclic object', make: 'const o = {}; o.self = o; return o', scheme: 'TypeError', port: 'TypeError' },
+  { name: 'BigInt', make: 'return { n: 10n }', scheme: 'TypeError', port: 'TypeError' },
+  { name: 'object nested too deep', make: 'let o = {}; for (let i = 0; i < 1e6; i++) o = { o }; return o', scheme: 'RangeError', port: 'RangeError' },
+  { name: 'array nested too deep', make: 'let a = []; for (let i = 0; i < 1e6; i++) a = [a]; return a', scheme: 'RangeError', port: 'RangeError' },
+  { name: 'array holding a Symbol', make: "return [Symbol('s')]", scheme: 'TypeError', port: null },
+  { name: 'array holding a BigInt', make: 'return [10n]', scheme: null, port: 'TypeError' },
+  { name: 'own form that throws', make: "return { __VANTREL_TO_IPC_KEY__() { throw new Error('no form') } }", scheme: 'Error: no form', port: 'Error: no form' }
+]
+
+// Makes one call per shape on `page` and gives how each settled.
+async function callWithEach(page) {
+  page.run(`
+    window.outcomes = {}
+    const describe = (e) => e instanceof Error ? (e.message === 'no form' ? 'Error: no form' : e.name) : String(e)
+    for (const [name, make] of ${JSON.stringify(unencodable.map((shape) => [shape.name, shape.make]))}) {
+      __VANTREL_INTERNALS__.invoke('c', new Function(make)())
+        .then(() => { outcomes[name] = 'resolved' }, (e) => { outcomes[name] = describe(e) })
+    }
+  `)
+  await page.settle(10)
+  return page.value('outcomes')
+}
+
+test('a payload that cannot be encoded rejects its call with the encoder\'s error on either transport', async (t) => {
+  const unhandled = []
+  const onUnhandled = (reason) => unhandled.push(String(reason))
+  process.on('unhandledRejection', onUnhandled)
+  t.after(() => process.off('unhandledRejection', onUnhandled))
+  const expected = (transport) =>
+    Object.fromEntries(unencodable.filter((shape) => shape[transport]).map((shape) => [shape.name, shape[transport]]))
+
+  // The custom scheme; the host never answers, so only the encoder can settle a call.
+  const scheme = new Page({ answer: () => new Promise(() => {}) })
+  assert.deepEqual(await callWithEach(scheme), expected('scheme'))
+  assert.equal(scheme.requests.length, unencodable.filter((shape) => !shape.scheme).length)
+  assert.deepEqual(scheme.warnings(), [])
+
+  // The message port, after the scheme failed once in the document.
+  const port = new Page({ answer: () => new TypeError('Load failed') })
+  port.run(`__VANTREL_INTERNALS__.invoke('first').catch(() => {})`)
+  await port.settle(10)
+  const posted = port.posted.length
+  assert.deepEqual(await callWithEach(port), expected('port'))
+  assert.equal(port.posted.length - posted, unencodable.filter((shape) => !shape.port).length)
+
+  // The scheme fails for each call of a new document, which the port then cannot carry.
+  const fallback = new Page({ answer: () => new TypeError('Load failed') })
+  const outcomes = await callWithEach(fallback)
+  for (const shape of unencodable.filter((shape) => !shape.scheme)) {
+    assert.equal(outcomes[shape.name], shape.port, shape.name)
+  }
+
+  // Only the calls that went out still hold their two callbacks, waiting for the host.
+  assert.equal(scheme.run('__VANTREL_INTERNALS__.callbacks.size'), 2 * scheme.requests.length)
+  for (const page of [port, fallback]) {
+    assert.equal(page.run('__VANTREL_INTERNALS__.callbacks.size'), 2 * page.posted.length)
+  }
+  assert.deepEqual(unhandled, [])
 })
 
 test('a failed custom scheme falls back to the message port for the rest of the document', async () => {
@@ -185,6 +250,32 @@ test('runCallback warns about an id it does not know', () => {
     result.concat(__VANTREL_INTERNALS__.callbacks.has(id))
   `)
   assert.deepEqual([...kept], [true, false, 42, false])
+})
+
+test('an id already in use is drawn again, so concurrent calls keep their own answers', async () => {
+  const page = new Page({ answer: () => new Promise(() => {}) })
+  // The draws clash with ids in use: 5 twice, then 5 and 6 again.
+  page.run(`
+    const draws = [5, 5, 6, 5, 6, 8, 9]
+    window.crypto = { getRandomValues(array) { array[0] = draws.shift(); return array } }
+    window.settled = []
+    const record = (name, p) => p.then((v) => settled.push([name, 'ok', v]), (e) => settled.push([name, 'error', e]))
+    record('first', __VANTREL_INTERNALS__.invoke('first'))
+    record('second', __VANTREL_INTERNALS__.invoke('second'))
+  `)
+  const ids = page.requests.map((r) => [r.init.headers['Vantrel-Callback'], r.init.headers['Vantrel-Error']])
+  assert.deepEqual(ids, [['5', '6'], ['8', '9']])
+  page.run(`
+    __VANTREL_INTERNALS__.runCallback(9, 'second refused')
+    __VANTREL_INTERNALS__.runCallback(5, 'first answered')
+  `)
+  await page.settle()
+  assert.deepEqual(page.value('settled'), [
+    ['second', 'error', 'second refused'],
+    ['first', 'ok', 'first answered']
+  ])
+  assert.equal(page.run('__VANTREL_INTERNALS__.callbacks.size'), 0)
+  assert.deepEqual(page.warnings(), [])
 })
 
 test('calls made before ipc exists are queued and sent in order', async () => {

@@ -197,6 +197,10 @@ class App:
         """Proportional set size of the process and all its descendants, in KiB."""
         return sum(_pss_kib(pid) for pid in [self.pid, *_descendants(self.pid)])
 
+    def own_pss_kib(self):
+        """Proportional set size of the program's own process (the host), in KiB."""
+        return _pss_kib(self.pid)
+
     def stop(self):
         """Ends the program and everything it started, if still running."""
         for pid in [*_descendants(self.pid), self.pid]:

@@ -1,0 +1,211 @@
+"""What a hostile or careless page can do to the page bridge, in the real
+engine: payloads that cannot be encoded, on both transports; a flood of
+calls with a wrong key; calls too large to take, and parse faults of large
+texts."""
+
+import json
+import unittest
+
+from harness import HarnessTestCase, Response, html_page
+
+REFUSED = "Command c not allowed by ACL"
+
+# Payloads that an encoder cannot write, with how the call settles on each
+# transport: the encoder's error, or the host's refusal when that transport
+# can write the payload and the call goes out.
+UNENCODABLE = [
+    ("cyclic object", "const o = {}; o.self = o; return o", "TypeError", "TypeError"),
+    ("BigInt", "return {n: 10n}", "TypeError", "TypeError"),
+    ("object nested too deep",
+     "let o = {}; for (let i = 0; i < 1e6; i++) o = {o: o}; return o", "RangeError", "RangeError"),
+    ("array nested too deep",
+     "let a = []; for (let i = 0; i < 1e6; i++) a = [a]; return a", "RangeError", "RangeError"),
+    ("array holding a Symbol", "return [Symbol('s')]", "TypeError", REFUSED),
+    ("array holding a BigInt", "return [10n]", REFUSED, "TypeError"),
+    ("own form that throws",
+     "return {__VANTREL_TO_IPC_KEY__: function () { throw new Error('no form') }}",
+     "Error: no form", "Error: no form"),
+]
+
+UNENCODABLE_PAGE = html_page("""
+  <script>
+  (async function () {
+    var unhandled = [];
+    window.addEventListener('unhandledrejection', function (event) {
+      unhandled.push(String(event.reason));
+    });
+    var internals = window.__VANTREL_INTERNALS__;
+    function describe(e) {
+      if (e instanceof Error) return e.message === 'no form' ? 'Error: no form' : e.name;
+      return String(e);
+    }
+    function within(promise, milliseconds) {
+      return Promise.race([promise, new Promise(function (resolve) {
+        setTimeout(function () { resolve('pending'); }, milliseconds);
+      })]);
+    }
+    var calls = %s.map(function (shape) {
+      var payload = new Function(shape[1])();
+      return within(internals.invoke('c', payload).then(function () { return 'resolved'; }, describe),
+                    20000).then(function (outcome) { return [shape[0], outcome]; });
+    });
+    var outcomes = Object.fromEntries(await Promise.all(calls));
+    await new Promise(function (resolve) { setTimeout(resolve, 500); });
+    report('unencodable', {outcomes: outcomes, callbacks: internals.callbacks.size,
+                           unhandled: unhandled});
+  })();
+  </script>
+""" % json.dumps([[name, make] for name, make, _, _ in UNENCODABLE]))
+
+
+WRONG_KEY = "WRONGKEY0123456789ab"
+WRONG_LINE = "palvenor: dropped a bridge call that carried a wrong bridge key"
+WRONG_KEY_CALLS = 20000
+# The unanswered requests a web view keeps for its document.
+KEPT_UNANSWERED = 32
+
+# Waits for the test's go, sends the wrong-key calls (each a request the host
+# drops), waits until all but the kept ones have ended, then leaves for
+# another document when the test says so.
+WRONG_KEY_PAGE = html_page("""
+  <script>
+  (async function () {
+    function sleep(milliseconds) {
+      return new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
+    }
+    async function waitFor(path) {
+      while ((await fetch(path)).status !== 200) await sleep(100);
+    }
+    report('ready', true);
+    await waitFor('/go');
+    var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': '%(key)s',
+                   'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
+    var answered = 0, failed = 0;
+    for (var sent = 0; sent < %(calls)d; sent += 500) {
+      for (var i = 0; i < 500; i++) {
+        fetch('ipc://localhost/nothing', {method: 'POST', headers: headers, body: '{}'})
+          .then(function () { answered++; }, function () { failed++; });
+      }
+      await sleep(0);
+    }
+    var deadline = Date.now() + 120000;
+    while (answered + failed < %(calls)d - %(kept)d && Date.now() < deadline) await sleep(100);
+    await sleep(500);
+    report('sent', {answered: answered, failed: failed});
+    await waitFor('/leave');
+    location.assign('/left');
+  })();
+  </script>
+""" % {"key": WRONG_KEY, "calls": WRONG_KEY_CALLS, "kept": KEPT_UNANSWERED})
+
+
+class WrongKeyFloodTest(HarnessTestCase):
+    routes = {
+        "palvenor.test/": WRONG_KEY_PAGE,
+        "palvenor.test/left": html_page("<script>report('left', true)</script>"),
+    }
+
+    def test_dropped_calls_hold_nothing_and_write_a_few_lines(self):
+        app = self.start_app()
+        self.service.wait_for_report("ready", timeout=60)
+        before = app.own_pss_kib()
+        self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
+        calls = self.service.wait_for_report("sent", timeout=300)
+        after_calls = app.own_pss_kib()
+        self.service.routes["palvenor.test/leave"] = Response("go", content_type="text/plain")
+        self.service.wait_for_report("left", timeout=60)
+        after_leaving = app.own_pss_kib()
+
+        # Each request the engine kept unanswered used to cost the host about 12 KB.
+        for after in (after_calls, after_leaving):
+            self.assertLess(after - before, 60 * 1024, (before, after_calls, after_leaving))
+        # No call got an answer; all but the newest few ended as failed loads.
+        self.assertEqual(calls, {"answered": 0, "failed": WRONG_KEY_CALLS - KEPT_UNANSWERED})
+
+        stderr = app.stderr()
+        lines = [line for line in stderr.splitlines() if "bridge key" in line]
+        self.assertNotIn(WRONG_KEY, stderr)
+        # The burst, then at most one line per ten seconds, with the count in between.
+        seconds = self.service.reports("sent")[0].time - self.service.reports("ready")[0].time
+        self.assertEqual(lines[:5], [WRONG_LINE] * 5)
+        self.assertLessEqual(len(lines), 5 + int(seconds / 10) + 1, lines)
+        for line in lines[5:]:
+            self.assertRegex(line, r"^" + WRONG_LINE + r" \(and \d+ more since the last such line\)$")
+
+
+LIMIT = 16 * 1024 * 1024
+
+LARGE_PAGE = html_page("""
+  <script>
+  (async function () {
+    var errors = [];
+    console.error = function (text) { errors.push(String(text)); };
+    var internals = window.__VANTREL_INTERNALS__;
+    var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': 'x',
+                   'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
+    async function ask(body) {
+      var answer = await fetch('ipc://localhost/c', {method: 'POST', headers: headers, body: body});
+      return {status: answer.status, body: await answer.text()};
+    }
+    var large = 'a'.repeat(50000000);
+    var unterminated = '"' + 'a'.repeat(10000000);
+    var result = {
+      tooLarge: await internals.invoke('c', {text: large}).catch(String),
+      atTheLimit: await internals.invoke('c', 'a'.repeat(%(limit)d - 2)).catch(String),
+      unterminated: await ask(unterminated),
+    };
+    window.ipc.postMessage(unterminated);
+    var deadline = Date.now() + 30000;
+    while (errors.length === 0 && Date.now() < deadline) {
+      await new Promise(function (resolve) { setTimeout(resolve, 100); });
+    }
+    result.consoleErrors = errors;
+    report('large', result);
+  })().catch(function (error) { report('large', {failed: String(error)}); });
+  </script>
+""" % {"limit": LIMIT})
+
+
+class LargeCallTest(HarnessTestCase):
+    routes = {"palvenor.test/": LARGE_PAGE}
+
+    def test_a_call_over_the_limit_is_refused_and_a_fault_quotes_little(self):
+        self.start_app()
+        page = self.service.wait_for_report("large", timeout=120)
+        self.assertEqual(page["tooLarge"], f"request body larger than the limit of {LIMIT} bytes")
+        self.assertEqual(page["atTheLimit"], "Command c not allowed by ACL")
+        # The parse fault of a 10 MB text quotes a short excerpt of it, by either transport.
+        fault = ("parse error at byte 10000002: invalid string: missing closing quote; "
+                 "last read: '\"" + "a" * 39 + "…'")
+        self.assertEqual(page["unterminated"], {"status": 500, "body": fault})
+        self.assertEqual(page["consoleErrors"], ["JSON error: " + fault])
+
+
+class UnencodablePayloadTest(HarnessTestCase):
+    routes = {
+        "palvenor.test/": UNENCODABLE_PAGE,
+        # The page's policy blocks the "ipc" scheme: every call falls back to the port.
+        "palvenor.test/blocked": Response(UNENCODABLE_PAGE,
+                                          headers=[("Content-Security-Policy", "connect-src 'self'")]),
+    }
+
+    def check(self, expected):
+        page = self.service.wait_for_report("unencodable", timeout=90)
+        self.assertEqual(page["outcomes"], expected)
+        self.assertEqual(page["callbacks"], 0)
+        self.assertEqual(page["unhandled"], [])
+
+    def test_every_call_settles_over_the_custom_scheme(self):
+        self.start_app()
+        self.check({name: scheme for name, _, scheme, _ in UNENCODABLE})
+
+    def test_every_call_settles_when_the_scheme_falls_back_to_the_port(self):
+        self.service.routes["palvenor.test/"] = self.service.routes["palvenor.test/blocked"]
+        self.start_app()
+        # A payload that the scheme cannot carry fails there; every other goes on to the port.
+        self.check({name: port if scheme == REFUSED else scheme
+                    for name, _, scheme, port in UNENCODABLE})
+
+
+if __name__ == "__main__":
+    unittest.main()
