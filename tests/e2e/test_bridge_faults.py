@@ -4,6 +4,7 @@ calls with a wrong key; calls too large to take, and parse faults of large
 texts."""
 
 import json
+import os
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
@@ -117,8 +118,11 @@ class WrongKeyFloodTest(HarnessTestCase):
         after_leaving = app.own_pss_kib()
 
         # Each request the engine kept unanswered used to cost the host about 12 KB.
-        for after in (after_calls, after_leaving):
-            self.assertLess(after - before, 60 * 1024, (before, after_calls, after_leaving))
+        # A sanitizer build holds freed memory back on purpose, so only a plain
+        # build can show that the host lets go of it.
+        if not os.environ.get("PALVENOR_SANITIZED"):
+            for after in (after_calls, after_leaving):
+                self.assertLess(after - before, 60 * 1024, (before, after_calls, after_leaving))
         # No call got an answer; all but the newest few ended as failed loads.
         self.assertEqual(calls, {"answered": 0, "failed": WRONG_KEY_CALLS - KEPT_UNANSWERED})
 
