@@ -17,7 +17,7 @@ constexpr milliseconds longest_retry_delay = 60s;
 
 constexpr CrashBackoff::Clock::duration crash_window = 60s;
 constexpr std::size_t crashes_before_stopped_page = 5;
-constexpr milliseconds first_crash_reload_delay = 1s;
+constexpr milliseconds shortest_crash_reload_delay = 2s;
 
 bool is_service_page(std::string_view url, std::string_view service_host) {
     const auto parsed = Url::parse(url);
@@ -78,11 +78,8 @@ CrashResponse CrashBackoff::crashed(Clock::time_point now, Showing showing) {
     if (count >= crashes_before_stopped_page) {
         return {.action = CrashResponse::Action::show_stopped_page, .delay = milliseconds(0)};
     }
-    if (count == 1) {
-        return {.action = CrashResponse::Action::reload, .delay = milliseconds(0)};
-    }
     return {.action = CrashResponse::Action::reload,
-            .delay = first_crash_reload_delay * (1 << (count - 2))};
+            .delay = shortest_crash_reload_delay * (1 << (count - 1))};
 }
 
 } // namespace palvenor

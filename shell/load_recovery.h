@@ -69,16 +69,21 @@ private:
 struct CrashResponse {
     enum class Action { reload, show_stopped_page, nothing };
     Action action = Action::reload;
-    // How long to wait before reloading; zero reloads at once.
+    // How long to wait before reloading.
     std::chrono::milliseconds delay{0};
 
     bool operator==(const CrashResponse&) const = default;
 };
 
-// Crashes back off instead of looping: the first crash reloads at once, each
-// further crash within a minute waits twice as long as the one before, and
-// the fifth within a minute shows the "stopped working" page instead. A crash
-// of that page itself leaves the view as it is, so that it cannot loop either.
+// Crashes back off instead of looping: each crash within a minute waits twice
+// as long as the one before (2 s, 4 s, 8 s, 16 s), and the fifth within a
+// minute shows the "stopped working" page instead. A crash of that page itself
+// leaves the view as it is, so that it cannot loop either.
+//
+// Even the first reload waits: the engine's process launcher ends the whole
+// program when a page process dies before it has reported itself, so a
+// reload at the moment of a crash, while whatever ended the process may still
+// be at work, would risk the host.
 class CrashBackoff {
 public:
     using Clock = std::chrono::steady_clock;

@@ -111,6 +111,21 @@ struct PageRecoverySignals {
                 [&] { static_cast<PageRecovery*>(recovery)->retry_pressed(); });
     }
 
+    static gboolean key_pressed(GtkWidget* view, GdkEventKey* event, gpointer recovery) {
+        if (!static_cast<PageRecovery*>(recovery)->page_process_gone_) {
+            return FALSE;
+        }
+        // Without a page process the view would swallow every key: no page
+        // can handle it, so it goes to the window's own keys (Quit among them).
+        guarded("key-press-event", [&] {
+            GtkWidget* window = gtk_widget_get_toplevel(view);
+            if (GTK_IS_WINDOW(window)) {
+                gtk_window_activate_key(GTK_WINDOW(window), event);
+            }
+        });
+        return TRUE;
+    }
+
     static gboolean reload_due(gpointer recovery) {
         guarded("reload timer", [&] {
             auto* self = static_cast<PageRecovery*>(recovery);
@@ -140,6 +155,7 @@ PageRecovery::PageRecovery(WebKitWebView* view, PageRecoveryOptions options)
     g_signal_connect(view_, "load-failed-with-tls-errors",
                      G_CALLBACK(PageRecoverySignals::load_failed_with_tls_errors), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(PageRecoverySignals::load_changed), this);
+    g_signal_connect(view_, "key-press-event", G_CALLBACK(PageRecoverySignals::key_pressed), this);
     network_handler_ = g_signal_connect(network_, "network-changed",
                                         G_CALLBACK(PageRecoverySignals::network_changed), this);
     g_object_ref(content_);
@@ -158,6 +174,7 @@ PageRecovery::~PageRecovery() {
 }
 
 void PageRecovery::content_crashed() {
+    page_process_gone_ = true;
     cancel_pending_reload();
     const bool stopped_page =
         shown_ == StatusPage::stopped || loading_ == StatusPage::stopped || pending_show_;
@@ -214,6 +231,8 @@ bool PageRecovery::load_failed_insecurely(const char* failed_url) {
 void PageRecovery::load_changed(WebKitLoadEvent event) {
     switch (event) {
     case WEBKIT_LOAD_STARTED:
+        // A load starts a new page process if the last one is gone.
+        page_process_gone_ = false;
         // A load of its own (a reload, a link) replaces any retry still waiting.
         cancel_pending_reload();
         return;
@@ -271,10 +290,6 @@ void PageRecovery::wire_button() {
 
 void PageRecovery::reload_after(std::chrono::milliseconds delay, std::function<void()> reload) {
     cancel_pending_reload();
-    if (delay.count() == 0) {
-        reload();
-        return;
-    }
     pending_reload_ = std::move(reload);
     reload_timer_ =
         g_timeout_add(static_cast<guint>(delay.count()), PageRecoverySignals::reload_due, this);

@@ -67,6 +67,8 @@ private:
     // The status page on its way into the view, and the one in it now.
     std::optional<StatusPage> loading_;
     std::optional<StatusPage> shown_;
+    // From a crash until the next load starts a new page process.
+    bool page_process_gone_ = false;
 
     std::function<void()> pending_reload_;
     guint reload_timer_ = 0;

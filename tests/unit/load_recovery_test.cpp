@@ -119,12 +119,12 @@ protected:
     }
 };
 
-TEST_F(CrashBackoffTest, TheFirstCrashReloadsAtOnceThenTheDelayGrowsThenThePageStops) {
-    EXPECT_EQ(crash_after(0s), (CrashResponse{Action::reload, 0ms}));
-    EXPECT_EQ(crash_after(300ms), (CrashResponse{Action::reload, 1s}));
-    EXPECT_EQ(crash_after(1300ms), (CrashResponse{Action::reload, 2s}));
+TEST_F(CrashBackoffTest, TheReloadDelayGrowsWithEachCrashThenThePageStops) {
+    EXPECT_EQ(crash_after(0s), (CrashResponse{Action::reload, 2s}));
     EXPECT_EQ(crash_after(2300ms), (CrashResponse{Action::reload, 4s}));
-    EXPECT_EQ(crash_after(4300ms).action, Action::show_stopped_page);
+    EXPECT_EQ(crash_after(4300ms), (CrashResponse{Action::reload, 8s}));
+    EXPECT_EQ(crash_after(8300ms), (CrashResponse{Action::reload, 16s}));
+    EXPECT_EQ(crash_after(16300ms).action, Action::show_stopped_page);
 }
 
 TEST_F(CrashBackoffTest, KillsInQuickSuccessionStopThePageAfterFive) {
@@ -143,7 +143,7 @@ TEST_F(CrashBackoffTest, KillsInQuickSuccessionStopThePageAfterFive) {
 
 TEST_F(CrashBackoffTest, CrashesAMinuteApartAreEachAFirstCrash) {
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(crash_after(60s), (CrashResponse{Action::reload, 0ms})) << i;
+        EXPECT_EQ(crash_after(60s), (CrashResponse{Action::reload, 2s})) << i;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(CrashBackoffTest, OnlyCrashesOfTheLastMinuteCount) {
     crash_after(1s);
     crash_after(1s);
     // The first three leave the window; the fourth is still in it, so this is the second.
-    EXPECT_EQ(crash_after(59s), (CrashResponse{Action::reload, 1s}));
+    EXPECT_EQ(crash_after(59s), (CrashResponse{Action::reload, 4s}));
 }
 
 TEST_F(CrashBackoffTest, ACrashOfTheStoppedPageItselfDoesNothing) {
