@@ -90,6 +90,9 @@ void run() {
 
     auto app = std::move(*builder).build(std::move(context), [](PlatformOptions options) {
         options.mock_capture_devices = build_settings.mock_capture_devices;
+        if (!build_settings.application_id.empty()) {
+            options.identifier = build_settings.application_id;
+        }
         return make_platform(options);
     });
     if (!app) {

@@ -1,13 +1,17 @@
-"""How the program shows itself to the system: its process name."""
+"""How the program shows itself to the system: its process name and the demo's
+identity of its own."""
 
 import subprocess
 import unittest
 from pathlib import Path
 
-from harness import HarnessTestCase
+from harness import HarnessTestCase, html_page
 from harness.session import REPO, program_path
 
 PROGRAMS = REPO / "build" / "release" / "src"
+
+COOKIE_PAGE = html_page("<script>report('cookie', document.cookie);"
+                        "document.cookie = 'visited=yes; Max-Age=3600';</script>")
 
 
 class ProcessNameTest(HarnessTestCase):
@@ -24,6 +28,36 @@ class ProcessNameTest(HarnessTestCase):
                                        text=True).stdout.split()
                 self.assertIn(str(app.pid), pgrep)
                 app.stop()
+
+
+class DemoIdentityTest(HarnessTestCase):
+    routes = {"palvenor.test/": COOKIE_PAGE}
+
+    def test_the_demo_shares_neither_cookies_nor_a_running_instance_with_the_program(self):
+        demo = self.start_app([PROGRAMS / "palvenor-demo"])
+        self.service.wait_for(lambda: len(self.service.reports("cookie")) == 1, 30,
+                              "the demo did not load")
+        # The real program (here its test build, of the same identity) starts
+        # beside the running demo instead of handing over to it.
+        program = self.start_app()
+        self.service.wait_for(lambda: len(self.service.reports("cookie")) == 2, 30,
+                              "the program did not load beside the demo")
+        self.assertTrue(demo.running())
+        self.assertTrue(program.running())
+        self.assertEqual(len(self.x.search(name="^Palvenor$")), 2)
+        self.assertEqual([r.value for r in self.service.reports("cookie")], ["", ""])
+
+        # Each keeps its own cookies across a restart, and sees no other's.
+        for app in (demo, program):
+            self.x.key("ctrl+q", window=self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
+            self.assertEqual(app.wait(timeout=30), 0)
+        self.start_app([PROGRAMS / "palvenor-demo"])
+        self.service.wait_for(lambda: len(self.service.reports("cookie")) == 3, 30,
+                              "the demo did not load again")
+        self.assertEqual(self.service.reports("cookie")[2].value, "visited=yes")
+        data = self.home.data
+        self.assertTrue((data / "org.palvenor.desktop.demo").is_dir())
+        self.assertTrue((data / "org.palvenor.desktop").is_dir())
 
 
 if __name__ == "__main__":
