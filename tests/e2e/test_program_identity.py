@@ -1,14 +1,17 @@
-"""How the program shows itself to the system: its process name and the demo's
-identity of its own."""
+"""How the program shows itself to the system: its process name, the demo's
+identity of its own, and nothing left running once the window has closed."""
 
+import os
 import subprocess
 import unittest
+import uuid
 from pathlib import Path
 
 from harness import HarnessTestCase, html_page
 from harness.session import REPO, program_path
 
 PROGRAMS = REPO / "build" / "release" / "src"
+WITH_SESSION_BUS = REPO / "tools" / "with-session-bus"
 
 COOKIE_PAGE = html_page("<script>report('cookie', document.cookie);"
                         "document.cookie = 'visited=yes; Max-Age=3600';</script>")
@@ -58,6 +61,49 @@ class DemoIdentityTest(HarnessTestCase):
         data = self.home.data
         self.assertTrue((data / "org.palvenor.desktop.demo").is_dir())
         self.assertTrue((data / "org.palvenor.desktop").is_dir())
+
+
+class NothingLeftRunningTest(HarnessTestCase):
+    routes = {"palvenor.test/": html_page("<script>report('home', 1)</script>")}
+
+    def test_without_a_session_bus_the_bus_started_for_the_program_ends_with_it(self):
+        for name, command in [
+            ("run", [WITH_SESSION_BUS, program_path()]),
+            ("demo", ["python3", REPO / "demo" / "run.py", PROGRAMS / "palvenor-demo"]),
+        ]:
+            with self.subTest(command=name):
+                # Every process started for this run carries the marker in its environment.
+                marker = uuid.uuid4().hex
+                app = self.start_app(["env", "-u", "DBUS_SESSION_BUS_ADDRESS", *command],
+                                     extra_environment={"PALVENOR_E2E_RUN": marker})
+                window = self.x.wait_for_window(name="^Palvenor$", timeout=90)
+                self.assertTrue(processes_with_marker(marker))
+                self.x.key("ctrl+q", window=window)
+                self.assertEqual(app.wait(timeout=60), 0)
+                try:
+                    self.service.wait_for(lambda: not processes_with_marker(marker), 30,
+                                          "processes of the run outlived it")
+                finally:
+                    left = processes_with_marker(marker)
+                    for pid, _ in left:
+                        os.kill(pid, 9)
+                self.assertEqual(left, [])
+                self.x.wait_for_no_window(name="^Palvenor$")
+
+
+def processes_with_marker(marker):
+    """(pid, name) of each living process whose environment holds the marker."""
+    needle = f"PALVENOR_E2E_RUN={marker}".encode()
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if needle in (entry / "environ").read_bytes().split(b"\0"):
+                found.append((int(entry.name), (entry / "comm").read_text().strip()))
+        except OSError:
+            continue
+    return found
 
 
 if __name__ == "__main__":
