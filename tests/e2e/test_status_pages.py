@@ -1,25 +1,21 @@
 """The program's own status pages in the real engine: a service that cannot be
 reached (down at start, refusing while the program runs), the "Try again"
-button, light and dark desktops, and a page process that keeps crashing."""
+button, a connection that is not secure, and light and dark desktops."""
 
-import threading
-import time
+import subprocess
 import unittest
 
 from harness import HarnessTestCase, html_page
 from harness.proxy_gate import ProxyGate
-
-# The status page's background and button on a light and a dark desktop.
-LIGHT_BACKGROUND = (0xE9, 0xEE, 0xF5)
-LIGHT_BUTTON = (0x1F, 0x5F, 0xBF)
-DARK_BACKGROUND = (0x15, 0x18, 0x1D)
+from harness.status_page import DARK_BACKGROUND, LIGHT_BACKGROUND, button_centre
 # The fixture pages' own colour, which no status page shows.
 PAGE_COLOUR = (0x33, 0x99, 0x66)
 
 HOME = html_page(
     "<script>report('home', location.href);"
     "report('retry handler', typeof window.webkit?.messageHandlers?.retry);"
-    "document.addEventListener('keydown', e => { if (e.key === 'n') location.assign('/next'); });"
+    "const targets = {n: '/next', s: 'https://palvenor.test/secure'};"
+    "document.addEventListener('keydown', e => { if (targets[e.key]) location.assign(targets[e.key]); });"
     "</script>",
     head="<style>body { background: #339966; }</style>")
 NEXT = html_page("<script>report('next', location.href)</script>",
@@ -31,8 +27,12 @@ class StatusPageCase(HarnessTestCase):
 
     def setUp(self):
         super().setUp()
-        self.gate = ProxyGate(self.service.port)
+        self.gate = ProxyGate(self.service.port, certificate=self.gate_certificate())
         self.addCleanup(self.gate.close)
+
+    def gate_certificate(self):
+        """The (certificate, key) files of the gate's TLS server; none: HTTPS is not played."""
+        return None
 
     def start_behind_gate(self, extra_environment=None):
         app = self.start_app(extra_environment={**self.gate.environment(),
@@ -49,23 +49,12 @@ class StatusPageCase(HarnessTestCase):
         return self.x.wait_for_colour(background, geometry, self.screenshot_path(name), share=0.8,
                                       timeout=60)
 
-    def button_centre(self, image, geometry, colour=LIGHT_BUTTON):
-        """The centre of the button, found by its colour."""
-        xs, ys = [], []
-        for y in range(geometry.y, geometry.y + geometry.height, 2):
-            for x in range(geometry.x, geometry.x + geometry.width, 2):
-                if all(abs(a - b) <= 8 for a, b in zip(image.pixel(x, y), colour)):
-                    xs.append(x)
-                    ys.append(y)
-        self.assertTrue(xs, "no button on the status page")
-        return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
-
 
 class UnreachableServiceTest(StatusPageCase):
     def test_a_service_down_at_start_shows_the_status_page_then_comes_back_by_itself(self):
         app, window, geometry = self.start_behind_gate()
         image = self.wait_for_status_page(geometry, "down-at-start")
-        self.button_centre(image, geometry)
+        button_centre(image, geometry)
         self.assertEqual(self.service.requests(), [])
 
         self.gate.open()
@@ -105,7 +94,7 @@ class UnreachableServiceTest(StatusPageCase):
         self.service.wait_for(lambda: self.gate.attempts >= 4, 60, "no automatic retries")
         self.wait_for_status_page(geometry, "dropped")
         before = self.gate.attempts
-        self.x.click(*self.button_centre(image, geometry))
+        self.x.click(*button_centre(image, geometry))
         self.service.wait_for(lambda: self.gate.attempts > before, 10,
                               "the button did not try again at once")
 
@@ -115,6 +104,29 @@ class UnreachableServiceTest(StatusPageCase):
         self.x.key("Return", window=window)
         self.service.wait_for(lambda: self.gate.attempts > before, 10,
                               "Enter did not try again at once")
+        self.assertTrue(app.running())
+
+
+class InsecureConnectionTest(StatusPageCase):
+    def gate_certificate(self):
+        # A certificate of the service's name that no authority signed.
+        certificate, key = self.home.path / "service.crt", self.home.path / "service.key"
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=palvenor.test", "-addext", "subjectAltName=DNS:palvenor.test",
+                        "-keyout", str(key), "-out", str(certificate)],
+                       check=True, capture_output=True, timeout=60)
+        return certificate, key
+
+    def test_a_certificate_that_is_not_trusted_shows_the_insecure_page_and_nothing_continues(self):
+        self.gate.open()
+        app, window, geometry = self.start_behind_gate()
+        self.service.wait_for_report("home")
+        self.x.key("s", window=window)
+        image = self.wait_for_status_page(geometry, "insecure")
+        button_centre(image, geometry)
+        self.assertGreaterEqual(self.gate.tls_handshakes, 1)
+        # Nothing got through to the page behind the certificate.
+        self.assertEqual(self.service.requests(path="/secure"), [])
         self.assertTrue(app.running())
 
 

@@ -2,16 +2,25 @@
 
 The program is given the gate as its HTTP proxy. The gate either refuses
 every connection (nothing listens on its port), accepts and drops each one at
-once (counting them), or passes them through to the fixture service.
+once (counting them), or passes them through to the fixture service. Given a
+certificate, it answers each HTTPS tunnel with a TLS server of its own that
+shows that certificate, and the page behind it never loads.
 """
 
 import socket
+import ssl
 import threading
 
 
 class ProxyGate:
-    def __init__(self, target_port):
+    def __init__(self, target_port, certificate=None):
+        """`certificate`: the (certificate, key) files that the gate's TLS server shows."""
         self._target = ("127.0.0.1", target_port)
+        self._tls = None
+        if certificate:
+            self._tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._tls.load_cert_chain(*certificate)
+        self.tls_handshakes = 0
         self._lock = threading.Condition()
         self._connections = set()
         self._mode = "refuse"
@@ -103,6 +112,9 @@ class ProxyGate:
                 _close(connection)
 
     def _relay(self, client):
+        if self._tls and client.recv(8, socket.MSG_PEEK).startswith(b"CONNECT "):
+            self._answer_tunnel(client)
+            return
         try:
             service = socket.create_connection(self._target)
         except OSError:
@@ -112,6 +124,23 @@ class ProxyGate:
             self._connections.add(service)
         for source, sink in ((client, service), (service, client)):
             threading.Thread(target=_pump, args=(source, sink), daemon=True).start()
+
+    def _answer_tunnel(self, client):
+        request = b""
+        while b"\r\n\r\n" not in request:
+            chunk = client.recv(4096)
+            if not chunk:
+                _close(client)
+                return
+            request += chunk
+        client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        with self._lock:
+            self.tls_handshakes += 1
+        try:
+            self._tls.wrap_socket(client, server_side=True).close()
+        except (OSError, ssl.SSLError):
+            # The program refuses the certificate and ends the handshake.
+            _close(client)
 
 
 def _pump(source, sink):
