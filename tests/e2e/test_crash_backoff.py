@@ -8,12 +8,10 @@ import time
 import unittest
 
 from harness import HarnessTestCase, html_page
+from harness.status_page import LIGHT_BACKGROUND, button_centre
 
 HOME = html_page("<script>report('home', location.href)</script>",
                  head="<style>body { background: #339966; }</style>")
-# The status page's background on a light desktop.
-STATUS_BACKGROUND = (0xE9, 0xEE, 0xF5)
-STATUS_BUTTON = (0x1F, 0x5F, 0xBF)
 
 
 class CrashBackoffTest(HarnessTestCase):
@@ -29,7 +27,7 @@ class CrashBackoffTest(HarnessTestCase):
         self.assertTrue(app.kill_web_processes())
 
     def wait_for_stopped_page(self, geometry, name):
-        return self.x.wait_for_colour(STATUS_BACKGROUND, geometry, self.home.path / f"{name}.png",
+        return self.x.wait_for_colour(LIGHT_BACKGROUND, geometry, self.home.path / f"{name}.png",
                                       share=0.8, timeout=60)
 
     def test_crashes_reload_then_the_stopped_page_stands_in_and_try_again_gets_one_attempt(self):
@@ -76,19 +74,6 @@ class CrashBackoffTest(HarnessTestCase):
         self.x.key("ctrl+q", window=window)
         self.assertEqual(app.wait(timeout=30), 0)
         stop.set()
-
-
-def button_centre(image, geometry):
-    """The centre of the status page's button, found by its colour."""
-    xs, ys = [], []
-    for y in range(geometry.y, geometry.y + geometry.height, 2):
-        for x in range(geometry.x, geometry.x + geometry.width, 2):
-            if all(abs(a - b) <= 8 for a, b in zip(image.pixel(x, y), STATUS_BUTTON)):
-                xs.append(x)
-                ys.append(y)
-    if not xs:
-        raise AssertionError("no button on the status page")
-    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
 
 
 def process_age(pid):
