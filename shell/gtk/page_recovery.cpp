@@ -159,7 +159,8 @@ PageRecovery::PageRecovery(WebKitWebView* view, PageRecoveryOptions options)
     network_handler_ = g_signal_connect(network_, "network-changed",
                                         G_CALLBACK(PageRecoverySignals::network_changed), this);
     g_object_ref(content_);
-    g_signal_connect(content_, "script-message-received::retry",
+    const std::string message_signal = std::string("script-message-received::") + retry_handler;
+    g_signal_connect(content_, message_signal.c_str(),
                      G_CALLBACK(PageRecoverySignals::retry_pressed), this);
     webkit_user_content_manager_register_script_message_handler_in_world(content_, retry_handler,
                                                                          status_page_world);
@@ -176,8 +177,8 @@ PageRecovery::~PageRecovery() {
 void PageRecovery::content_crashed() {
     page_process_gone_ = true;
     cancel_pending_reload();
-    const bool stopped_page =
-        shown_ == StatusPage::stopped || loading_ == StatusPage::stopped || pending_show_;
+    const bool stopped_page = shown_ == StatusPage::stopped || loading_ == StatusPage::stopped ||
+                              (pending_show_ && pending_show_->first == StatusPage::stopped);
     const auto response = crash_backoff_.crashed(
         std::chrono::steady_clock::now(),
         stopped_page ? CrashBackoff::Showing::stopped_page : CrashBackoff::Showing::service_page);
@@ -244,7 +245,7 @@ void PageRecovery::load_changed(WebKitLoadEvent event) {
             // A page of the service is in the view again.
             retry_backoff_.reset();
         } else if (retries_by_itself(*shown_)) {
-            reload_after(retry_backoff_.next_delay(), [this] { webkit_web_view_reload(view_); });
+            reload_after(retry_backoff_.next_delay(), [this] { retry(); });
         }
         return;
     case WEBKIT_LOAD_FINISHED:
