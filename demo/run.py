@@ -12,7 +12,6 @@ import http.cookies
 import http.server
 import mimetypes
 import os
-import shutil
 import subprocess
 import sys
 import threading
@@ -89,10 +88,9 @@ def main():
     print(f"Demo service for http://palvenor.test/ at {proxy}; close the window to end.", flush=True)
 
     environment = dict(os.environ, http_proxy=proxy, HTTP_PROXY=proxy, no_proxy="", NO_PROXY="")
-    command = [program]
-    # The program is a single-instance application and needs a session bus.
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ and shutil.which("dbus-run-session"):
-        command = ["dbus-run-session", "--", program]
+    # The program is a single-instance application and needs a session bus;
+    # one started for it ends with it.
+    command = [str(Path(__file__).resolve().parent.parent / "tools" / "with-session-bus"), program]
     try:
         status = subprocess.run(command, env=environment).returncode
     except KeyboardInterrupt:

@@ -4,12 +4,17 @@
 #define PALVENOR_MOCK_CAPTURE_DEVICES 0
 #endif
 
+#ifndef PALVENOR_APPLICATION_ID
+#define PALVENOR_APPLICATION_ID ""
+#endif
+
 namespace palvenor {
 
 const BuildSettings build_settings{
     .home_url = PALVENOR_HOME_URL_TEXT,
     .opener = PALVENOR_OPENER_TEXT,
     .mock_capture_devices = PALVENOR_MOCK_CAPTURE_DEVICES != 0,
+    .application_id = PALVENOR_APPLICATION_ID,
 };
 
 } // namespace palvenor

@@ -1,10 +1,9 @@
+#include "src/lib/failure_report.h"
 #include "src/lib/run.h"
-
-#include <pthread.h>
 
 // Arguments and environment are ignored: every setting is compiled in.
 int main() {
-    pthread_setname_np(pthread_self(), "main");
+    palvenor::name_thread_in_reports("main");
     palvenor::run();
     return 0;
 }

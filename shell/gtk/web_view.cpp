@@ -9,6 +9,7 @@
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
 #include "shell/gtk/page_notifications.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
@@ -265,6 +266,12 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     g_signal_connect(view_.get(), "web-process-terminated",
                      G_CALLBACK(WebViewSignals::web_process_terminated), this);
     answer_user_requests();
+    recovery_ = recover_failed_pages(
+        view_.get(),
+        {.service_host =
+             spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "",
+         .home_url = spec_.url.text(),
+         .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
 
     webkit_web_view_load_uri(view_.get(), spec_.url.text().c_str());
 
@@ -442,9 +449,8 @@ void WebViewHost::new_window_requested(WebKitNavigationAction* action) {
 }
 
 void WebViewHost::content_crashed() {
-    if (hooks_.content_crash) {
-        hooks_.content_crash();
-    }
+    // The content-crash hook runs when the recovery's back-off says so.
+    recovery_->content_crashed();
 }
 
 void WebViewHost::message_posted(std::string_view text) {

@@ -21,6 +21,8 @@
 
 namespace palvenor::gtk {
 
+class PageRecovery;
+
 // One window with its web view, and everything the web view owns: its hooks,
 // script queue and custom-scheme tasks. Lives on the main thread; other
 // threads reach it only through evaluate_script().
@@ -86,6 +88,8 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     GObjectPtr<WebKitWebView> view_;
     GtkWindow* window_ = nullptr;
+    // The status pages and crash back-off of the view; the view owns it.
+    PageRecovery* recovery_ = nullptr;
     bool gone_ = false;
 
     // The URL of the document now shown in the top frame, which is the one

@@ -12,6 +12,11 @@ struct BuildSettings {
     std::string_view opener;
     // The test program uses the engine's mock camera and microphone.
     bool mock_capture_devices;
+    // The name the program goes by towards the system (its single instance
+    // and its website data folders); empty: the compiled identity's
+    // identifier. The demo has its own, so it never shares cookies or a
+    // running instance with the real program.
+    std::string_view application_id = {};
 };
 
 extern const BuildSettings build_settings;

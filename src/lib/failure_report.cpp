@@ -24,7 +24,13 @@ std::string_view relative_to_source_tree(std::string_view path) {
     return path;
 }
 
+// The calling thread's name for reports, when it was given one.
+thread_local std::string name_in_reports;
+
 std::string current_thread_name() {
+    if (!name_in_reports.empty()) {
+        return name_in_reports;
+    }
     std::array<char, 64> name{};
     if (pthread_getname_np(pthread_self(), name.data(), name.size()) != 0 || name[0] == '\0') {
         return "<unnamed>";
@@ -43,6 +49,10 @@ void write_all(std::string_view text) {
 }
 
 } // namespace
+
+void name_thread_in_reports(std::string_view name) {
+    name_in_reports = name;
+}
 
 void fail_start(std::string_view message_line, std::source_location where) {
     std::string report = "thread '" + current_thread_name() + "' failed at ";

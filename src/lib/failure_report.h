@@ -12,4 +12,10 @@ namespace palvenor {
 [[noreturn]] void fail_start(std::string_view message_line,
                              std::source_location where = std::source_location::current());
 
+// Gives the calling thread the name its failure reports use, without changing
+// the operating system's name of it. The main thread is "main" in reports,
+// while the system keeps the program's own name for it: on Linux the main
+// thread's name is the process's name that ps, top and pgrep show.
+void name_thread_in_reports(std::string_view name);
+
 } // namespace palvenor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <pthread.h>
 #include <string>
@@ -37,6 +38,23 @@ TEST(FailureReportDeathTest, NamesTheFailingThread) {
         },
         ::testing::KilledBySignal(SIGABRT),
         "^thread 'context' failed at [^\n]+:[0-9]+:\ncontext failure\n$");
+}
+
+TEST(FailureReportDeathTest, AReportNameLeavesTheSystemsNameOfTheThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread named([] {
+                pthread_setname_np(pthread_self(), "system-name");
+                name_thread_in_reports("main");
+                std::array<char, 64> system_name{};
+                pthread_getname_np(pthread_self(), system_name.data(), system_name.size());
+                fail_start(std::string("system name ") + system_name.data());
+            });
+            named.join();
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        "^thread 'main' failed at [^\n]+:[0-9]+:\nsystem name system-name\n$");
 }
 
 } // namespace

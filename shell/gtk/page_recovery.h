@@ -1,0 +1,82 @@
+#pragma once
+
+#include "shell/load_recovery.h"
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+namespace palvenor::gtk {
+
+struct PageRecoveryOptions {
+    // The host whose pages get the program's own page when they fail to load;
+    // empty for a view without a service.
+    std::string service_host;
+    // The page to try again when a crashed view has no URL yet.
+    std::string home_url;
+    // Reloads the view after a crash of its page's process.
+    std::function<void()> reload_after_crash;
+};
+
+// Stands the program's own status page in for a service page that failed to
+// load (offline, unreachable, not secure) or whose process keeps crashing,
+// and tries the failed page again: by itself with a growing delay, when the
+// network comes back, and at once through the page's "Try again" button.
+//
+// The status page is shown as the engine's alternate content for the URL
+// that failed, so a plain reload of the view (F5, Control-R, the menu's
+// Reload) also loads that URL again, never the home page.
+class PageRecovery {
+public:
+    PageRecovery(WebKitWebView* view, PageRecoveryOptions options);
+    PageRecovery(const PageRecovery&) = delete;
+    PageRecovery& operator=(const PageRecovery&) = delete;
+    ~PageRecovery();
+
+    // The view's page process ended: reload now or later, or stop.
+    void content_crashed();
+
+private:
+    friend struct PageRecoverySignals;
+
+    // Loads the page that failed again, now.
+    void retry();
+
+    bool load_failed(const char* failed_url, const GError* error);
+    bool load_failed_insecurely(const char* failed_url);
+    void load_changed(WebKitLoadEvent event);
+    void network_changed(bool available);
+    void retry_pressed();
+
+    void show_later(StatusPage page, std::string url);
+    void show(StatusPage page, const std::string& url);
+    void wire_button();
+    void reload_after(std::chrono::milliseconds delay, std::function<void()> reload);
+    void cancel_pending_reload();
+    void cancel_pending_show();
+
+    WebKitWebView* view_;
+    PageRecoveryOptions options_;
+    GNetworkMonitor* network_;
+    gulong network_handler_ = 0;
+    WebKitUserContentManager* content_;
+
+    RetryBackoff retry_backoff_;
+    CrashBackoff crash_backoff_;
+    // The status page on its way into the view, and the one in it now.
+    std::optional<StatusPage> loading_;
+    std::optional<StatusPage> shown_;
+    // From a crash until the next load starts a new page process.
+    bool page_process_gone_ = false;
+
+    std::function<void()> pending_reload_;
+    guint reload_timer_ = 0;
+    std::optional<std::pair<StatusPage, std::string>> pending_show_;
+    guint show_idle_ = 0;
+};
+
+// Gives `view` its page recovery, which lives as long as the view.
+PageRecovery* recover_failed_pages(WebKitWebView* view, PageRecoveryOptions options);
+
+} // namespace palvenor::gtk

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+namespace palvenor {
+
+// Why a top-frame load failed, as the platform's error says it.
+enum class LoadFailure {
+    // Stopped on purpose: a new navigation, a refused one, a download.
+    cancelled,
+    // Not a failure of the network at all (an unknown scheme, a missing file).
+    not_network,
+    // The system has no route to any network.
+    no_route,
+    name_not_resolved,
+    connection_refused,
+    connection_reset,
+    timed_out,
+    proxy_failed,
+    // The TLS handshake failed or the certificate was not trusted.
+    tls,
+    // Any other failure to fetch the page.
+    other_network,
+};
+
+enum class NetworkState { available, unavailable };
+
+// The program's own pages that stand in for a service page.
+enum class StatusPage {
+    // No network.
+    offline,
+    // The network is there but the service does not answer.
+    unreachable,
+    // The connection to the service is not secure: never continued.
+    insecure,
+    // The page's process crashed again and again.
+    stopped,
+};
+
+// The page shown instead of the engine's own error text when a top-frame load
+// of `failed_url` failed; absent when the failure is no matter for the user
+// (a cancelled load) or the URL is not a page of the service host or one of
+// its subdomains.
+std::optional<StatusPage> status_page_for_failed_load(std::string_view failed_url,
+                                                      std::string_view service_host,
+                                                      LoadFailure failure, NetworkState network);
+
+// Whether the page retries by itself (after a delay, and when the network
+// comes back). An insecure connection and a crashing page wait for the user.
+bool retries_by_itself(StatusPage page);
+
+// The delays between automatic retries: a few seconds at first, doubling up
+// to a minute while the service stays away.
+class RetryBackoff {
+public:
+    // The delay before the next retry; each call counts one more failure.
+    std::chrono::milliseconds next_delay();
+    // A page loaded: the next failure starts from the shortest delay again.
+    void reset() { failures_ = 0; }
+
+private:
+    int failures_ = 0;
+};
+
+// What to do about one crash of a page's process.
+struct CrashResponse {
+    enum class Action { reload, show_stopped_page, nothing };
+    Action action = Action::reload;
+    // How long to wait before reloading.
+    std::chrono::milliseconds delay{0};
+
+    bool operator==(const CrashResponse&) const = default;
+};
+
+// Crashes back off instead of looping: each crash within a minute waits twice
+// as long as the one before (2 s, 4 s, 8 s, 16 s), and the fifth within a
+// minute shows the "stopped working" page instead. A crash of that page itself
+// leaves the view as it is, so that it cannot loop either.
+//
+// Even the first reload waits: the engine's process launcher ends the whole
+// program when a page process dies before it has reported itself, so a
+// reload at the moment of a crash, while whatever ended the process may still
+// be at work, would risk the host.
+class CrashBackoff {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class Showing { service_page, stopped_page };
+
+    CrashResponse crashed(Clock::time_point now, Showing showing);
+
+private:
+    // The times of the crashes within the last window, oldest first.
+    std::deque<Clock::time_point> recent_;
+};
+
+} // namespace palvenor
