@@ -1,10 +1,9 @@
 #include "src/lib/run.h"
-
-#include <pthread.h>
+#include "src/lib/thread_name.h"
 
 // Arguments and environment are ignored: every setting is compiled in.
 int main() {
-    pthread_setname_np(pthread_self(), "main");
+    palvenor::name_this_thread("main");
     palvenor::run();
     return 0;
 }
