@@ -23,6 +23,9 @@ MadeWindow make_window(const MainWindowSpec& window_spec, std::function<void()> 
 // brought to the front and made the key window when asked.
 void show_window(NSWindow* window, const MainWindowSpec& window_spec);
 
+// The colour in sRGB, each 8-bit channel divided by 255.
+NSColor* srgb_colour(const Rgba& rgba);
+
 // Brings the application to the front.
 void bring_application_to_front();
 

@@ -91,13 +91,6 @@ namespace palvenor::cocoa {
 
 namespace {
 
-NSColor* colour(const Rgba& rgba) {
-    return [NSColor colorWithSRGBRed:rgba.red / 255.0
-                               green:rgba.green / 255.0
-                                blue:rgba.blue / 255.0
-                               alpha:rgba.alpha / 255.0];
-}
-
 void place(NSWindow* window, const MainWindowSpec& window_spec) {
     NSScreen* primary = [[NSScreen screens] firstObject];
     if (!window_spec.x || !window_spec.y || primary == nil) {
@@ -129,7 +122,7 @@ void set_colours(NSWindow* window, const MainWindowSpec& window_spec) {
         [window setOpaque:NO];
         [window setBackgroundColor:[NSColor clearColor]];
     } else if (window_spec.backgroundColor) {
-        [window setBackgroundColor:colour(*window_spec.backgroundColor)];
+        [window setBackgroundColor:srgb_colour(*window_spec.backgroundColor)];
     }
 }
 
@@ -192,6 +185,13 @@ void show_window(NSWindow* window, const MainWindowSpec& window_spec) {
     if (window_spec.fullscreen) {
         [window toggleFullScreen:nil];
     }
+}
+
+NSColor* srgb_colour(const Rgba& rgba) {
+    return [NSColor colorWithSRGBRed:rgba.red / 255.0
+                               green:rgba.green / 255.0
+                                blue:rgba.blue / 255.0
+                               alpha:rgba.alpha / 255.0];
 }
 
 void bring_application_to_front() {

@@ -1,6 +1,7 @@
 #include "shell/cocoa/web_view_configuration.h"
 
 #include "shell/appkit_window.h"
+#include "shell/cocoa/main_window.h"
 #include "shell/cocoa/strings.h"
 #include "shell/website_data_store.h"
 
@@ -68,11 +69,7 @@ void set_view_options(WKWebView* view, const MainWindowSpec& window_spec) {
     [view setAllowsBackForwardNavigationGestures:NO];
     if (window_spec.backgroundColor) {
         if (@available(macOS 12.0, *)) {
-            const auto& rgba = *window_spec.backgroundColor;
-            [view setUnderPageBackgroundColor:[NSColor colorWithSRGBRed:rgba.red / 255.0
-                                                                  green:rgba.green / 255.0
-                                                                   blue:rgba.blue / 255.0
-                                                                  alpha:rgba.alpha / 255.0]];
+            [view setUnderPageBackgroundColor:srgb_colour(*window_spec.backgroundColor)];
         }
     }
     if (!window_spec.visible) {
