@@ -37,7 +37,7 @@ def gcc_objc_headers():
     found = subprocess.run(["gcc", "-print-file-name=include"], capture_output=True, text=True)
     folder = pathlib.Path(found.stdout.strip()) / "objc"
     if found.returncode != 0 or not (folder / "runtime.h").is_file():
-        fail("GCC's objc headers are missing (install gcc)")
+        fail("GCC's objc headers are missing (libobjc-12-dev, which clang-16 brings)")
     return folder
 
 
