@@ -4,6 +4,12 @@
 // shell/cocoa/ uses is here; add a declaration when the backend starts using
 // it, never one it does not use. This lets the compile check on Linux catch a
 // misspelt selector or a wrong argument type in the backend.
+//
+// One deliberate difference: the delegate methods that Apple declares
+// @optional are declared here without it. Since the shim lists only the
+// delegate methods the backend implements, a misspelt implementation then
+// leaves a declared method unimplemented, which fails the check, instead of
+// compiling as a method WebKit never calls.
 #pragma once
 
 #import <AppKit/AppKit.h>
@@ -152,12 +158,10 @@ API_AVAILABLE(macos(10.13))
 
 API_AVAILABLE(macos(11.3))
 @protocol WKDownloadDelegate <NSObject>
-@required
 - (void)download:(WKDownload*)download
     decideDestinationUsingResponse:(NSURLResponse*)response
                  suggestedFilename:(NSString*)suggestedFilename
                  completionHandler:(void (^)(NSURL* _Nullable destination))completionHandler;
-@optional
 - (void)downloadDidFinish:(WKDownload*)download;
 - (void)download:(WKDownload*)download
     didFailWithError:(NSError*)error
@@ -172,7 +176,6 @@ API_AVAILABLE(macos(11.3))
 @end
 
 @protocol WKNavigationDelegate <NSObject>
-@optional
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler;
@@ -191,7 +194,6 @@ API_AVAILABLE(macos(11.3))
 @end
 
 @protocol WKUIDelegate <NSObject>
-@optional
 - (nullable WKWebView*)webView:(WKWebView*)webView
     createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
                forNavigationAction:(WKNavigationAction*)navigationAction
