@@ -17,7 +17,7 @@ palvenor::DownloadClaims& claimed_destinations() {
     return claims;
 }
 
-std::string source_url(WKDownload* download) API_AVAILABLE(macos(11.3)) {
+API_AVAILABLE(macos(11.3)) std::string source_url(WKDownload* download) {
     return palvenor::cocoa::std_string([[[download originalRequest] URL] absoluteString]);
 }
 
