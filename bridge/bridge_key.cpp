@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <unistd.h>
+#ifdef __APPLE__
+// macOS declares getentropy here rather than in <unistd.h>.
+#include <sys/random.h>
+#endif
 
 namespace palvenor {
 

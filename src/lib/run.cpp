@@ -8,6 +8,7 @@
 #include "src/lib/build_settings.h"
 #include "src/lib/failure_report.h"
 #include "src/lib/setup_hook.h"
+#include "src/lib/thread_name.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ private:
 };
 
 void* build_context_on_this_thread(void* result) {
-    pthread_setname_np(pthread_self(), "create-context");
+    name_this_thread("create-context");
     static_cast<std::optional<GeneratedContext>*>(result)->emplace(
         build_generated_context(embedded_asset_table()));
     return nullptr;

@@ -1,0 +1,116 @@
+// The macOS platform: NSApplication runs the event loop, and each window
+// holds one WKWebView.
+
+#include "shell/cocoa/main_thread.h"
+#include "shell/cocoa/main_window.h"
+#include "shell/cocoa/menu_bar.h"
+#include "shell/cocoa/web_view.h"
+#include "shell/platform.h"
+
+#import <AppKit/AppKit.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Makes the program a regular application once it has finished launching,
+// then reports the loop ready.
+@interface PalvenorApplicationDelegate : NSObject <NSApplicationDelegate>
+- (void)setReady:(std::function<void()>)ready;
+@end
+
+@implementation PalvenorApplicationDelegate {
+    std::function<void()> _ready;
+}
+
+- (void)setReady:(std::function<void()>)ready {
+    _ready = std::move(ready);
+}
+
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+    (void)notification;
+    palvenor::cocoa::guarded("applicationDidFinishLaunching", [&] {
+        // A Dock icon and the menu bar.
+        [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+        palvenor::cocoa::bring_application_to_front();
+        if (_ready) {
+            std::exchange(_ready, nullptr)();
+        }
+    });
+}
+@end
+
+namespace palvenor {
+
+namespace {
+
+class CocoaPlatform final : public Platform {
+public:
+    CocoaPlatform()
+        : delegate_([[PalvenorApplicationDelegate alloc] init]) {}
+
+    std::expected<void, std::string> install_menu(const MenuBar& menu) override {
+        return cocoa::install_menu_bar(menu);
+    }
+
+    std::expected<std::shared_ptr<PlatformWebView>, std::string>
+    create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
+        auto slot = std::make_shared<std::weak_ptr<cocoa::WebViewHost>>();
+        auto host = cocoa::WebViewHost::create(
+            std::move(request), [this, slot, on_destroyed = std::move(on_destroyed)] {
+                std::erase_if(hosts_, [&](const auto& host) { return host == slot->lock(); });
+                on_destroyed();
+            });
+        if (!host) {
+            return std::unexpected(host.error());
+        }
+        *slot = *host;
+        hosts_.push_back(*host);
+        return *host;
+    }
+
+    void run(std::function<void()> on_ready) override {
+        [delegate_ setReady:std::move(on_ready)];
+        // The application holds its delegate weakly; this platform keeps it.
+        [NSApp setDelegate:delegate_];
+        [NSApp run];
+    }
+
+    void quit() override {
+        [NSApp stop:nil];
+        // The loop notices the stop only after its next event: give it one.
+        NSEvent* wake = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
+                                           location:NSZeroPoint
+                                      modifierFlags:0
+                                          timestamp:0
+                                       windowNumber:0
+                                            context:nil
+                                            subtype:0
+                                              data1:0
+                                              data2:0];
+        [NSApp postEvent:wake atStart:YES];
+    }
+
+    void post(std::function<void()> task) override { cocoa::post_to_main_loop(std::move(task)); }
+
+private:
+    PalvenorApplicationDelegate* delegate_;
+    std::vector<std::shared_ptr<cocoa::WebViewHost>> hosts_;
+};
+
+} // namespace
+
+// The identifier and the Dock icon come from the application bundle, and
+// windows have no icon of their own on macOS; the engine offers no mock
+// capture devices to its embedders.
+std::expected<std::unique_ptr<Platform>, std::string>
+make_platform(const PlatformOptions& /*options*/) {
+    if (!cocoa::on_main_thread()) {
+        return std::unexpected("the application must be made on the main thread");
+    }
+    [NSApplication sharedApplication];
+    return std::make_unique<CocoaPlatform>();
+}
+
+} // namespace palvenor

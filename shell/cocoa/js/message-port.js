@@ -1,0 +1,21 @@
+// The page's message port: window.ipc.postMessage(text) hands the text to the
+// host's "ipc" message handler. The handler and its postMessage are taken now,
+// before any page script runs, so that a page that replaces window.webkit or
+// the built-ins later cannot see the texts.
+(function () {
+    'use strict';
+    var apply = Reflect.apply;
+    var handler = window.webkit.messageHandlers.ipc;
+    var postToHandler = handler.postMessage;
+
+    // The host takes texts only; any other value is ignored here.
+    var postMessage = function (text) {
+        if (typeof text !== 'string') {
+            return;
+        }
+        apply(postToHandler, handler, [text]);
+    };
+    Object.defineProperty(window, 'ipc', {
+        value: Object.freeze({ postMessage: postMessage }),
+    });
+})();

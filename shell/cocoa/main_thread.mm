@@ -1,0 +1,35 @@
+#include "shell/cocoa/main_thread.h"
+
+#include "src/lib/failure_report.h"
+
+#import <Foundation/Foundation.h>
+
+#include <string>
+
+namespace palvenor::cocoa {
+
+bool on_main_thread() {
+    return [NSThread isMainThread];
+}
+
+void run_on_main_thread(std::function<void()> task) {
+    if (on_main_thread()) {
+        guarded("main-thread task", task);
+        return;
+    }
+    post_to_main_loop(std::move(task));
+}
+
+void post_to_main_loop(std::function<void()> task) {
+    // The main queue runs in the run loop's common modes, so a task also runs
+    // while a panel or sheet is shown.
+    [[NSOperationQueue mainQueue] addOperationWithBlock:^{
+        guarded("main-thread task", task);
+    }];
+}
+
+void fail_in_callback(const char* callback_name, const char* what) noexcept {
+    fail_start(std::string(callback_name) + " failed: " + what);
+}
+
+} // namespace palvenor::cocoa

@@ -1,0 +1,19 @@
+#pragma once
+
+#import <WebKit/WebKit.h>
+
+#include <memory>
+
+namespace palvenor::cocoa {
+
+class WebViewHost;
+
+// The web view's navigation delegate: every frame's navigation actions go
+// through the navigation hook (download actions to the downloads), responses
+// the view cannot show become downloads, page commits and finishes go to the
+// host, and a crashed page process calls the content-crash hook. Downloads
+// get `download_delegate` (nil when the view has no download hooks).
+id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host,
+                                                  NSObject* download_delegate);
+
+} // namespace palvenor::cocoa

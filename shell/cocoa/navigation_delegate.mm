@@ -1,0 +1,163 @@
+#include "shell/cocoa/navigation_delegate.h"
+
+#include "shell/cocoa/downloads.h"
+#include "shell/cocoa/main_thread.h"
+#include "shell/cocoa/strings.h"
+#include "shell/cocoa/web_view.h"
+#include "shell/navigation_chain.h"
+
+using palvenor::cocoa::WebViewHost;
+
+namespace {
+
+palvenor::DownloadStartHook download_start_of(const WebViewHost& host) {
+    return host.hooks().download_start ? palvenor::DownloadStartHook::present
+                                       : palvenor::DownloadStartHook::absent;
+}
+
+WKNavigationActionPolicy action_policy(palvenor::NavigationActionDecision decision) {
+    switch (decision) {
+    case palvenor::NavigationActionDecision::allow:
+        return WKNavigationActionPolicyAllow;
+    case palvenor::NavigationActionDecision::cancel:
+        return WKNavigationActionPolicyCancel;
+    case palvenor::NavigationActionDecision::download:
+        if (@available(macOS 11.3, *)) {
+            return WKNavigationActionPolicyDownload;
+        }
+        // Before WKDownload the host could not save the file: nothing happens.
+        return WKNavigationActionPolicyCancel;
+    }
+    return WKNavigationActionPolicyCancel;
+}
+
+WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision decision) {
+    if (decision == palvenor::NavigationResponseDecision::download) {
+        if (@available(macOS 11.3, *)) {
+            return WKNavigationResponsePolicyDownload;
+        }
+    }
+    return WKNavigationResponsePolicyAllow;
+}
+
+} // namespace
+
+@interface PalvenorNavigationDelegate : NSObject <WKNavigationDelegate>
+- (instancetype)initWithHost:(std::weak_ptr<WebViewHost>)host
+            downloadDelegate:(NSObject*)downloadDelegate;
+@end
+
+@implementation PalvenorNavigationDelegate {
+    std::weak_ptr<WebViewHost> _host;
+    NSObject* _downloadDelegate;
+}
+
+- (instancetype)initWithHost:(std::weak_ptr<WebViewHost>)host
+            downloadDelegate:(NSObject*)downloadDelegate {
+    if ((self = [super init])) {
+        _host = std::move(host);
+        _downloadDelegate = downloadDelegate;
+    }
+    return self;
+}
+
+// Every frame alike: the frame is not looked at.
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+    (void)webView;
+    auto policy = WKNavigationActionPolicyCancel;
+    palvenor::cocoa::guarded("decidePolicyForNavigationAction", [&] {
+        const auto host = _host.lock();
+        if (!host) {
+            return;
+        }
+        auto kind = palvenor::NavigationActionKind::navigate;
+        if (@available(macOS 11.3, *)) {
+            if ([navigationAction shouldPerformDownload]) {
+                kind = palvenor::NavigationActionKind::download;
+            }
+        }
+        const auto target =
+            palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
+        policy = action_policy(palvenor::decide_navigation_action(
+            kind, target, host->hooks().navigation, download_start_of(*host)));
+    });
+    decisionHandler(policy);
+}
+
+// Only the content type decides: a response the view can show is shown even
+// when the server marks it as an attachment.
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
+                      decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
+    (void)webView;
+    auto policy = WKNavigationResponsePolicyAllow;
+    palvenor::cocoa::guarded("decidePolicyForNavigationResponse", [&] {
+        if (const auto host = _host.lock()) {
+            const auto support = [navigationResponse canShowMIMEType]
+                                     ? palvenor::MimeTypeSupport::displayable
+                                     : palvenor::MimeTypeSupport::not_displayable;
+            policy = response_policy(
+                palvenor::decide_navigation_response(support, download_start_of(*host)));
+        }
+    });
+    decisionHandler(policy);
+}
+
+- (void)webView:(WKWebView*)webView
+     navigationAction:(WKNavigationAction*)navigationAction
+    didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+    (void)webView;
+    (void)navigationAction;
+    palvenor::cocoa::adopt_download(_downloadDelegate, download);
+}
+
+- (void)webView:(WKWebView*)webView
+    navigationResponse:(WKNavigationResponse*)navigationResponse
+     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+    (void)webView;
+    (void)navigationResponse;
+    palvenor::cocoa::adopt_download(_downloadDelegate, download);
+}
+
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    palvenor::cocoa::guarded("didCommitNavigation", [&] {
+        if (const auto host = _host.lock()) {
+            host->page_committed();
+        }
+    });
+}
+
+- (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    palvenor::cocoa::guarded("didFinishNavigation", [&] {
+        if (const auto host = _host.lock()) {
+            host->page_finished();
+        }
+    });
+}
+
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
+    (void)webView;
+    palvenor::cocoa::guarded("webViewWebContentProcessDidTerminate", [&] {
+        const auto host = _host.lock();
+        if (host && host->hooks().content_crash) {
+            host->hooks().content_crash();
+        }
+    });
+}
+@end
+
+namespace palvenor::cocoa {
+
+id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host,
+                                                  NSObject* download_delegate) {
+    return [[PalvenorNavigationDelegate alloc] initWithHost:std::move(host)
+                                           downloadDelegate:download_delegate];
+}
+
+} // namespace palvenor::cocoa

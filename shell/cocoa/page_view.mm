@@ -1,0 +1,103 @@
+#include "shell/cocoa/page_view.h"
+
+#include "shell/cocoa/file_drops.h"
+#include "shell/cocoa/pointer_buttons.h"
+
+@interface PalvenorWebView : WKWebView
+- (instancetype)initWithConfiguration:(WKWebViewConfiguration*)configuration
+                    acceptsFirstMouse:(BOOL)acceptsFirstMouse
+                                 drop:(palvenor::DropHook)drop;
+@end
+
+@implementation PalvenorWebView {
+    BOOL _acceptsFirstMouse;
+    palvenor::DropHook _drop;
+}
+
+- (instancetype)initWithConfiguration:(WKWebViewConfiguration*)configuration
+                    acceptsFirstMouse:(BOOL)acceptsFirstMouse
+                                 drop:(palvenor::DropHook)drop {
+    if ((self = [super initWithFrame:NSZeroRect configuration:configuration])) {
+        _acceptsFirstMouse = acceptsFirstMouse;
+        _drop = std::move(drop);
+    }
+    return self;
+}
+
+- (BOOL)acceptsFirstMouse:(NSEvent*)event {
+    (void)event;
+    return _acceptsFirstMouse;
+}
+
+- (void)otherMouseDown:(NSEvent*)event {
+    if (!palvenor::cocoa::send_side_button(self, event, palvenor::ButtonAction::press)) {
+        [super otherMouseDown:event];
+    }
+}
+
+- (void)otherMouseUp:(NSEvent*)event {
+    if (!palvenor::cocoa::send_side_button(self, event, palvenor::ButtonAction::release)) {
+        [super otherMouseUp:event];
+    }
+}
+
+- (bool)consumes:(id<NSDraggingInfo>)sender kind:(palvenor::DragKind)kind {
+    return _drop && palvenor::cocoa::report_drag(_drop, self, sender, kind);
+}
+
+- (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
+    if ([self consumes:sender kind:palvenor::DragKind::enter]) {
+        return NSDragOperationCopy;
+    }
+    return [super draggingEntered:sender];
+}
+
+- (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
+    if ([self consumes:sender kind:palvenor::DragKind::over]) {
+        return NSDragOperationCopy;
+    }
+    const NSDragOperation operation = [super draggingUpdated:sender];
+    return operation == NSDragOperationNone ? NSDragOperationCopy : operation;
+}
+
+- (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
+    if ([self consumes:sender kind:palvenor::DragKind::drop]) {
+        return YES;
+    }
+    return [super performDragOperation:sender];
+}
+
+- (void)draggingExited:(id<NSDraggingInfo>)sender {
+    if (![self consumes:sender kind:palvenor::DragKind::leave]) {
+        [super draggingExited:sender];
+    }
+}
+@end
+
+@interface PalvenorHolderView : NSView
+@end
+
+@implementation PalvenorHolderView
+- (void)keyDown:(NSEvent*)event {
+    [[NSApp mainMenu] performKeyEquivalent:event];
+}
+@end
+
+namespace palvenor::cocoa {
+
+WKWebView* make_page_view(WKWebViewConfiguration* configuration, bool accept_first_mouse,
+                          DropHook drop) {
+    PalvenorWebView* view = [[PalvenorWebView alloc] initWithConfiguration:configuration
+                                                         acceptsFirstMouse:accept_first_mouse
+                                                                      drop:std::move(drop)];
+    [view setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+    return view;
+}
+
+NSView* make_holder_view(NSRect frame) {
+    PalvenorHolderView* holder = [[PalvenorHolderView alloc] initWithFrame:frame];
+    [holder setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+    return holder;
+}
+
+} // namespace palvenor::cocoa

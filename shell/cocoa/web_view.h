@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shell/platform.h"
+#include "shell/scheme_tasks.h"
+#include "shell/script_queue.h"
+
+#import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace palvenor::cocoa {
+
+// One window with its web view, and everything the web view owns: its hooks,
+// script queue and custom-scheme tasks, and the delegates that answer its
+// questions. Lives on the main thread; other threads reach it only through
+// evaluate_script().
+class WebViewHost final : public PlatformWebView, public std::enable_shared_from_this<WebViewHost> {
+    // Only create() can name the tag, so only it makes hosts.
+    struct PrivateTag {};
+
+public:
+    // Creates the window and its web view and starts loading the window's URL.
+    // `on_destroyed` runs once the window is gone. Main thread.
+    static std::expected<std::shared_ptr<WebViewHost>, std::string>
+    create(WebViewRequest request, std::function<void()> on_destroyed);
+    WebViewHost(PrivateTag tag, WebViewRequest request, std::function<void()> on_destroyed);
+
+    WebViewHost(const WebViewHost&) = delete;
+    WebViewHost& operator=(const WebViewHost&) = delete;
+    ~WebViewHost() override;
+
+    void evaluate_script(std::string script) override;
+    void reload() override;
+    void print() override;
+
+    // What the delegates hand over, on the main thread.
+    const WebViewHooks& hooks() const { return hooks_; }
+    void page_committed();
+    void page_finished();
+    void message_posted(std::string_view text, const Url& frame_url);
+    void scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task);
+    void scheme_task_stopped(id<WKURLSchemeTask> task);
+
+private:
+    std::expected<void, std::string> build(std::vector<std::string> initialization_scripts);
+    std::expected<void, std::string> register_schemes(WKWebViewConfiguration* configuration);
+    void install_delegates();
+    void place_in_window();
+    void window_closed();
+    void run_script(const std::string& script);
+    void forget_scheme_task(const void* task, SchemeTaskId id);
+    std::string current_url_text() const;
+    ScriptEvaluator evaluator();
+
+    MainWindowSpec spec_;
+    WebViewHooks hooks_;
+    std::map<std::string, SchemeHandler, std::less<>> scheme_handlers_;
+    PostedMessageHandler on_posted_message_;
+    std::function<void()> on_destroyed_;
+
+    ScriptQueue script_queue_;
+    const WebViewId live_id_;
+    std::shared_ptr<SchemeTaskTable> tasks_ = std::make_shared<SchemeTaskTable>();
+    // The running tasks by their objects, which WebKit hands back when it stops one.
+    std::unordered_map<const void*, SchemeTaskId> task_ids_;
+
+    WKWebView* view_ = nil;
+    NSWindow* window_ = nil;
+    // The objects that the window and the web view hold weakly.
+    id<NSWindowDelegate> window_delegate_ = nil;
+    id<WKNavigationDelegate> navigation_delegate_ = nil;
+    id<WKUIDelegate> ui_delegate_ = nil;
+    NSObject* download_delegate_ = nil;
+    NSObject* title_observer_ = nil;
+    bool gone_ = false;
+};
+
+} // namespace palvenor::cocoa
