@@ -210,7 +210,9 @@ class FixtureService:
         handler.send_response(response.status)
         handler.send_header("Content-Type", response.content_type)
         handler.send_header("Content-Length", str(len(payload)))
-        handler.send_header("Cache-Control", "no-store")
+        # Nothing is cached unless the route says otherwise.
+        if not any(name.lower() == "cache-control" for name, _ in response.headers):
+            handler.send_header("Cache-Control", "no-store")
         for name, value in response.headers:
             handler.send_header(name, value)
         handler.end_headers()
