@@ -2,6 +2,7 @@
 
 #include "generated/message_port_scripts.h"
 #include "shell/gtk/downloads.h"
+#include "shell/gtk/expose_repaint.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/file_drops.h"
 #include "shell/gtk/main_thread.h"
@@ -242,6 +243,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     // stays swallowed, side buttons included.
     forward_side_buttons(view_.get());
     g_signal_connect(window_, "destroy", G_CALLBACK(WebViewSignals::window_destroyed), this);
+    repaint_page_on_expose(window_, GTK_WIDGET(view_.get()));
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     show_window(window_, spec_);
 }
