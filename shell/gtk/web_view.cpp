@@ -1,6 +1,7 @@
 #include "shell/gtk/web_view.h"
 
 #include "generated/message_port_scripts.h"
+#include "shell/gtk/compositing_policy.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/expose_repaint.h"
 #include "shell/gtk/file_chooser.h"
@@ -53,6 +54,7 @@ GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
                  "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
                  TRUE, "enable-javascript-markup", window_spec.javascriptDisabled ? FALSE : TRUE,
                  nullptr);
+    suit_compositing_to_machine(settings.get());
     if (context.mock_capture_devices()) {
         use_mock_capture_devices(settings.get());
     }
