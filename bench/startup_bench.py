@@ -24,7 +24,8 @@ machine's drifting speed hits all of them alike. Each run measures
 It prints one table of medians, and each row's ratios to Chromium and to the
 bare sandboxed window in the same compositing mode.
 
-usage: python3 bench/startup_bench.py BUILD_DIR [--rounds N] [--only NAME...]
+usage: python3 bench/startup_bench.py BUILD_DIR [--rounds N] [--only WORD...]
+                                     [--compare EARLIER_BUILD_DIR [--compare-mode on|off]]
 """
 
 import argparse
@@ -234,13 +235,21 @@ def machine_mode():
     return "on" if render_nodes else "off"
 
 
-def make_peers(build_dir, only):
-    program = build_dir / "src" / "palvenor-e2e"
-    bare = build_dir / "bench" / "bare_webview"
-    peers = [
-        Peer("palvenor (as built)", [program], mode=machine_mode()),
-        Peer("palvenor, compositing on", [program], COMPOSITING_ON, "on"),
-        Peer("palvenor, compositing off", [program], COMPOSITING_OFF, "off"),
+def program_peers(program, label, as_built_mode):
+    return [
+        Peer(f"{label} (as built)", [program], mode=as_built_mode),
+        Peer(f"{label}, compositing on", [program], COMPOSITING_ON, "on"),
+        Peer(f"{label}, compositing off", [program], COMPOSITING_OFF, "off"),
+    ]
+
+
+def make_peers(arguments):
+    bare = arguments.build_dir / "bench" / "bare_webview"
+    peers = program_peers(arguments.build_dir / "src" / "palvenor-e2e", "palvenor", machine_mode())
+    if arguments.compare:
+        peers += program_peers(arguments.compare / "src" / "palvenor-e2e", "earlier",
+                               arguments.compare_mode)
+    peers += [
         Peer("bare + sandbox, compositing on", [bare, "--sandbox", HOME_URL], COMPOSITING_ON,
              "on"),
         Peer("bare + sandbox, compositing off", [bare, "--sandbox", HOME_URL], COMPOSITING_OFF,
@@ -251,8 +260,8 @@ def make_peers(build_dir, only):
     chromium, note = chromium_command()
     if chromium:
         peers.append(Peer("chromium --app", chromium))
-    if only:
-        peers = [peer for peer in peers if any(word in peer.name for word in only)]
+    if arguments.only:
+        peers = [peer for peer in peers if any(word in peer.name for word in arguments.only)]
     return peers, note, chromium is not None
 
 
@@ -351,6 +360,10 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--only", nargs="*", default=[],
                         help="measure only the peers whose name contains one of these words")
+    parser.add_argument("--compare", type=Path,
+                        help="another build directory whose program joins the run as 'earlier'")
+    parser.add_argument("--compare-mode", choices=("on", "off"), default=machine_mode(),
+                        help="the compositing mode of the earlier program as built")
     arguments = parser.parse_args()
 
     for path in (arguments.build_dir / "src" / "palvenor-e2e",
@@ -363,7 +376,7 @@ def main():
               file=sys.stderr)
         return 1
 
-    peers, chromium_note, have_chromium = make_peers(arguments.build_dir, arguments.only)
+    peers, chromium_note, have_chromium = make_peers(arguments)
     site_kib = sum(path.stat().st_size for path in SITE.rglob("*") if path.is_file()) // 1024
     print(f"Start-up on {SITE.name} ({site_kib} KB), {arguments.rounds} rounds × (2 cold + 2 warm) "
           f"runs per program; the program's compositing on this machine: {machine_mode()}.")
