@@ -5,6 +5,7 @@
 #include "opener/opener_extension.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
+#include "shell/url.h"
 #include "src/lib/build_settings.h"
 #include "src/lib/failure_report.h"
 #include "src/lib/setup_hook.h"
@@ -90,6 +91,9 @@ void run() {
 
     auto app = std::move(*builder).build(std::move(context), [](PlatformOptions options) {
         options.mock_capture_devices = build_settings.mock_capture_devices;
+        if (const auto home = Url::parse(build_settings.home_url); home && home->host()) {
+            options.first_host = std::string(*home->host());
+        }
         return make_platform(options);
     });
     if (!app) {
