@@ -11,6 +11,7 @@ interleaved: each round makes two cold runs (a fresh home) and then two warm
 runs (the home of the last cold run) of every peer in turn, so that the
 machine's drifting speed hits all of them alike. Each run measures
 
+  - request: from just before exec to the arrival of the page's request;
   - page loaded: from just before exec to the arrival of the page's load
     beacon, and the page's own load time (its performance.now() at the load
     event, which the beacon carries);
@@ -185,6 +186,7 @@ def cpu_seconds(app):
 
 @dataclass
 class Run:
+    first_request: float
     loaded: float
     page_load: float
     on_screen: float
@@ -269,7 +271,7 @@ def measure_once(service, peer):
     session = Session(service, home=peer.home)
     probe = ScreenProbe(session.display)
     try:
-        beacons_before = len(service.requests(path="/beacon"))
+        requests_before = len(service.requests())
         command = list(peer.command)
         if peer.name.startswith("chromium"):
             command.append(f"--user-data-dir={peer.home.path / 'chromium'}")
@@ -283,7 +285,8 @@ def measure_once(service, peer):
             if on_screen is None and probe.shows_top_bar():
                 on_screen = time.monotonic() - app.started
             if beacon is None:
-                beacon = next(iter(service.requests(path="/beacon")[beacons_before:]), None)
+                beacon = next((request for request in service.requests()[requests_before:]
+                               if request.path == "/beacon"), None)
             time.sleep(0.005)
         query = urllib.parse.parse_qs(beacon.query)
         pss_at = app.started + on_screen + PSS_DELAY
@@ -295,7 +298,9 @@ def measure_once(service, peer):
         idle_cores = (cpu - cpu_at_pss) / max(0.5, time.monotonic() - pss_taken)
         if not app.running():
             raise RuntimeError(f"{peer.name} ended early:\n{app.stderr()[-2000:]}")
-        return Run(loaded=beacon.time - app.started, page_load=float(query["t"][0]) / 1000.0,
+        page = next(request for request in service.requests()[requests_before:]
+                    if request.host == HOST and request.path == "/")
+        return Run(first_request=page.time - app.started, loaded=beacon.time - app.started, page_load=float(query["t"][0]) / 1000.0,
                    on_screen=on_screen, pss_kib=pss, cpu=cpu, idle_cores=idle_cores)
     finally:
         probe.close()
@@ -306,6 +311,8 @@ def measure_once(service, peer):
 
 COLUMNS = [
     # title, which runs, value, unit scale
+    ("request cold ms", "cold", lambda run: run.first_request, 1000.0),
+    ("request warm ms", "warm", lambda run: run.first_request, 1000.0),
     ("loaded cold ms", "cold", lambda run: run.loaded, 1000.0),
     ("loaded warm ms", "warm", lambda run: run.loaded, 1000.0),
     ("on screen cold ms", "cold", lambda run: run.on_screen, 1000.0),
