@@ -9,6 +9,7 @@ routes it needs; every request is recorded; test pages post their results to
 
 import http.server
 import json
+import sys
 import threading
 import time
 import urllib.parse
@@ -121,7 +122,7 @@ class FixtureService:
                 self.end_headers()
                 self.close_connection = True
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server = _Server(("127.0.0.1", 0), Handler)
         self._server.daemon_threads = True
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True,
                                         name="fixture-service")
@@ -239,6 +240,14 @@ class FixtureService:
             return Response(body=f"no route for {request.host}{request.path}", status=404,
                             content_type="text/plain; charset=utf-8")
         return _as_response(route(request) if callable(route) else route)
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A program that is ended while it loads resets its connections: not a fault.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
 
 def _cors_headers():
