@@ -1,154 +1,415 @@
 #!/usr/bin/env python3
-"""Start-up time and memory of the program against a bare WebKitGTK window.
+"""Start-up of the program on a realistic page, against its peers.
 
-Both load the same page from a local fixture service (through http_proxy, as
-the end-to-end tests do) under their own Xvfb display. Runs alternate between
-the programs, so that the machine's drifting speed hits both alike. For each
-run it measures
-  - start-up: from just before exec to the arrival of the page's load beacon
-    (the page posts to the fixture service from its load event);
-  - memory: the summed PSS of the process and all its descendants (UI, web,
-    network processes), sampled a moment after the load.
-It prints the medians and the ratios to the bare window, once with
-accelerated compositing (the engine's default) and once without
-(WEBKIT_DISABLE_COMPOSITING_MODE=1). The bare window runs twice per round:
-as it is (the baseline of the ratios) and with the engine's web-process
-sandbox on, which the program always has, so that the sandbox's cost shows
-apart from the program's own. Chromium's --app window joins as a further
-peer when `chromium` is installed.
+Every program loads the page of ../shared/bench-site/ (beside the repository)
+from the local fixture service, which plays the service's host through
+http_proxy as in the end-to-end tests, each run under an Xvfb display of its
+own. The peers are the program as built, the program with compositing forced
+on and off, a bare WebKitGTK window with and without the engine's web-process
+sandbox in both compositing modes, and Chromium's --app window. Runs are
+interleaved: each round makes two cold runs (a fresh home) and then two warm
+runs (the home of the last cold run) of every peer in turn, so that the
+machine's drifting speed hits all of them alike. Each run measures
 
-usage: python3 bench/startup_bench.py BUILD_DIR [--runs N]
+  - request: from just before exec to the arrival of the page's request;
+  - page loaded: from just before exec to the arrival of the page's load
+    beacon, and the page's own load time (its performance.now() at the load
+    event, which the beacon carries);
+  - page on screen: from just before exec until the page's top bar colour,
+    #101828, shows on the screen (polled through XGetImage every few ms);
+  - memory: the summed PSS of the process tree, 2 s after the page is on screen;
+  - CPU: the processor time of the process tree over the first 10 s, and the
+    cores it keeps busy on average from the memory sample to the 10th second,
+    when the page is idle.
+
+It prints one table of medians, and each row's ratios to Chromium and to the
+bare sandboxed window in the same compositing mode.
+
+usage: python3 bench/startup_bench.py BUILD_DIR [--rounds N] [--only WORD...]
+                                     [--compare EARLIER_BUILD_DIR [--compare-mode on|off]]
 """
 
 import argparse
+import ctypes
+import ctypes.util
+import hashlib
+import os
 import shutil
 import statistics
 import sys
-import tempfile
 import time
+import urllib.parse
+from dataclasses import dataclass, field
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+REPO = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from harness import FixtureService, Home, Session, html_page  # noqa: E402
+from harness import FixtureService, Home, Response, Session  # noqa: E402
 
-HOME_URL = "http://palvenor.test/"
-SETTLE_SECONDS = 1.5
+# CI and the developers' machines keep the shared folder beside the clone.
+SITE = REPO.parent / "shared" / "bench-site"
+HOST = "palvenor.test"
+HOME_URL = f"http://{HOST}/"
+TOP_BAR = (0x10, 0x18, 0x28)
 LOAD_TIMEOUT = 60.0
+CPU_WINDOW = 10.0
+PSS_DELAY = 2.0
 
-PAGE = html_page(
-    "<h1>Start-up benchmark</h1>"
-    "<p>A plain page of the service: some text and a load beacon.</p>"
-    "<script>addEventListener('load', () => report('loaded'));</script>",
-    title="Benchmark page")
+COMPOSITING_ON = {"WEBKIT_DISABLE_COMPOSITING_MODE": "0"}
+COMPOSITING_OFF = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
 
-MODES = [
-    ("accelerated compositing (default)", {}),
-    ("compositing off (WEBKIT_DISABLE_COMPOSITING_MODE=1)",
-     {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}),
-]
+CONTENT_TYPES = {".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
+                 ".js": "text/javascript; charset=utf-8", ".png": "image/png",
+                 ".ico": "image/x-icon"}
 
 
-class Peer:
-    """One program under measurement, with its own home kept across its runs."""
+# -- the page -----------------------------------------------------------------
 
-    def __init__(self, name, command):
-        self.name = name
-        self.command = command
-        self.home = Home()
-        self.startups = []
-        self.pss = []
+def site_routes(site):
+    """The bench site as a live service serves it: the HTML revalidated on every
+    load through its ETag, the rest cacheable."""
+    routes = {}
+    for path in sorted(site.rglob("*")):
+        if not path.is_file() or path.name == "README.md":
+            continue
+        relative = "/" + path.relative_to(site).as_posix()
+        body = path.read_bytes()
+        content_type = CONTENT_TYPES.get(path.suffix, "application/octet-stream")
+        if path.suffix == ".html":
+            routes[f"{HOST}{relative}"] = revalidated(body, content_type)
+        else:
+            routes[f"{HOST}{relative}"] = Response(
+                body, content_type=content_type,
+                headers=[("Cache-Control", "public, max-age=86400")])
+    routes[f"{HOST}/"] = routes[f"{HOST}/index.html"]
+    routes[f"{HOST}/beacon"] = Response(status=204, content_type="text/plain",
+                                        headers=[("Cache-Control", "no-store")])
+    return routes
+
+
+def revalidated(body, content_type):
+    etag = '"' + hashlib.sha256(body).hexdigest()[:16] + '"'
+    headers = [("Cache-Control", "no-cache"), ("ETag", etag)]
+
+    def answer(request):
+        if request.headers.get("If-None-Match") == etag:
+            return Response(status=304, content_type=content_type, headers=headers)
+        return Response(body, content_type=content_type, headers=headers)
+
+    return answer
+
+
+# -- the screen probe ---------------------------------------------------------
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class ScreenProbe:
+    """Looks for the top bar's colour in a few columns of the screen, which any
+    window of the programs, centred or at the origin, crosses."""
+
+    ALL_PLANES = 0xFFFFFFFF
+    Z_PIXMAP = 2
+
+    def __init__(self, display_name):
+        self._x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self._x.XOpenDisplay.restype = ctypes.c_void_p
+        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self._x.XGetImage.restype = ctypes.POINTER(_XImage)
+        self._x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                      ctypes.c_ulong, ctypes.c_int]
+        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._x.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open display {display_name}")
+        self._root = self._x.XDefaultRootWindow(self._display)
+
+    def shows_top_bar(self, columns=(400, 800, 1200), height=1200, tolerance=2):
+        for column in columns:
+            image = self._x.XGetImage(self._display, self._root, column, 0, 1, height,
+                                      self.ALL_PLANES, self.Z_PIXMAP)
+            if not image:
+                continue
+            try:
+                line = image.contents.bytes_per_line
+                data = image.contents.data
+                matching = 0
+                for row in range(height):
+                    # 32 bits per pixel, blue first.
+                    pixel = (data[row * line + 2], data[row * line + 1], data[row * line])
+                    if all(abs(a - b) <= tolerance for a, b in zip(pixel, TOP_BAR)):
+                        matching += 1
+                # The bar is tens of pixels tall; a stray pixel is not the page.
+                if matching >= 16:
+                    return True
+            finally:
+                image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
+        return False
 
     def close(self):
-        self.home.close()
+        self._x.XCloseDisplay(self._display)
 
 
-def measure_once(service, peer, environment):
+# -- the processes ------------------------------------------------------------
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(app):
+    """Processor time of the program and its living descendants, with that of
+    the children they have already reaped."""
+    total = 0
+    for pid in [app.pid, *(pid for pid, _ in app.descendants())]:
+        try:
+            fields = Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()
+        except OSError:
+            continue
+        # utime, stime, cutime, cstime: fields 14 to 17 of stat, 12 to 15 after the name.
+        total += sum(int(value) for value in fields[11:15])
+    return total / CLOCK_TICKS
+
+
+# -- the peers ----------------------------------------------------------------
+
+@dataclass
+class Run:
+    first_request: float
+    loaded: float
+    page_load: float
+    on_screen: float
+    pss_kib: int
+    cpu: float
+    idle_cores: float
+
+
+@dataclass
+class Peer:
+    name: str
+    command: list
+    environment: dict = field(default_factory=dict)
+    # The compositing mode whose bare sandboxed window it is compared with.
+    mode: str = "off"
+    home: Home | None = None
+    cold: list = field(default_factory=list)
+    warm: list = field(default_factory=list)
+
+    def fresh_home(self):
+        if self.home:
+            self.home.close()
+        self.home = Home()
+
+    def close(self):
+        if self.home:
+            self.home.close()
+
+
+def chromium_command():
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        return None, ""
+    command = [chromium, f"--app={HOME_URL}", "--no-first-run", "--no-default-browser-check",
+               "--password-store=basic"]
+    note = ""
+    if os.geteuid() == 0:
+        # Chromium refuses to run as root with its sandbox.
+        command.append("--no-sandbox")
+        note = "chromium runs with --no-sandbox: this benchmark runs as root."
+    return command, note
+
+
+def machine_mode():
+    """The compositing mode that the program picks on this machine when the user
+    sets nothing: off without a DRM render node."""
+    render_nodes = list(Path("/dev/dri").glob("renderD*")) if Path("/dev/dri").exists() else []
+    return "on" if render_nodes else "off"
+
+
+def program_peers(program, label, as_built_mode):
+    return [
+        Peer(f"{label} (as built)", [program], mode=as_built_mode),
+        Peer(f"{label}, compositing on", [program], COMPOSITING_ON, "on"),
+        Peer(f"{label}, compositing off", [program], COMPOSITING_OFF, "off"),
+    ]
+
+
+def make_peers(arguments):
+    bare = arguments.build_dir / "bench" / "bare_webview"
+    peers = program_peers(arguments.build_dir / "src" / "palvenor-e2e", "palvenor", machine_mode())
+    if arguments.compare:
+        peers += program_peers(arguments.compare / "src" / "palvenor-e2e", "earlier",
+                               arguments.compare_mode)
+    peers += [
+        Peer("bare + sandbox, compositing on", [bare, "--sandbox", HOME_URL], COMPOSITING_ON,
+             "on"),
+        Peer("bare + sandbox, compositing off", [bare, "--sandbox", HOME_URL], COMPOSITING_OFF,
+             "off"),
+        Peer("bare, compositing on", [bare, HOME_URL], COMPOSITING_ON, "on"),
+        Peer("bare, compositing off", [bare, HOME_URL], COMPOSITING_OFF, "off"),
+    ]
+    chromium, note = chromium_command()
+    if chromium:
+        peers.append(Peer("chromium --app", chromium))
+    if arguments.only:
+        peers = [peer for peer in peers if any(word in peer.name for word in arguments.only)]
+    return peers, note, chromium is not None
+
+
+def measure_once(service, peer):
     session = Session(service, home=peer.home)
+    probe = ScreenProbe(session.display)
     try:
-        loads_before = len(service.reports("loaded"))
-        app = session.start(peer.command, environment)
-        report = service.wait_for(
-            lambda: (service.reports("loaded")[loads_before:] or [None])[0],
-            LOAD_TIMEOUT, f"{peer.name} did not report its load")
-        startup = report.time - app.started
-        time.sleep(SETTLE_SECONDS)
-        if not app.running():
-            raise RuntimeError(f"{peer.name} ended early:\n{app.stderr()}")
+        requests_before = len(service.requests())
+        command = list(peer.command)
+        if peer.name.startswith("chromium"):
+            command.append(f"--user-data-dir={peer.home.path / 'chromium'}")
+        app = session.start(command, peer.environment)
+        on_screen = beacon = None
+        deadline = app.started + LOAD_TIMEOUT
+        while on_screen is None or beacon is None:
+            if time.monotonic() > deadline or not app.running():
+                raise RuntimeError(f"{peer.name}: no page (loaded {beacon is not None}, on "
+                                   f"screen {on_screen is not None}):\n{app.stderr()[-2000:]}")
+            if on_screen is None and probe.shows_top_bar():
+                on_screen = time.monotonic() - app.started
+            if beacon is None:
+                beacon = next((request for request in service.requests()[requests_before:]
+                               if request.path == "/beacon"), None)
+            time.sleep(0.005)
+        query = urllib.parse.parse_qs(beacon.query)
+        pss_at = app.started + on_screen + PSS_DELAY
+        time.sleep(max(0.0, pss_at - time.monotonic()))
         pss = app.pss_kib()
-        return startup, pss
+        cpu_at_pss, pss_taken = cpu_seconds(app), time.monotonic()
+        time.sleep(max(0.0, app.started + CPU_WINDOW - time.monotonic()))
+        cpu = cpu_seconds(app)
+        idle_cores = (cpu - cpu_at_pss) / max(0.5, time.monotonic() - pss_taken)
+        if not app.running():
+            raise RuntimeError(f"{peer.name} ended early:\n{app.stderr()[-2000:]}")
+        page = next(request for request in service.requests()[requests_before:]
+                    if request.host == HOST and request.path == "/")
+        return Run(first_request=page.time - app.started, loaded=beacon.time - app.started, page_load=float(query["t"][0]) / 1000.0,
+                   on_screen=on_screen, pss_kib=pss, cpu=cpu, idle_cores=idle_cores)
     finally:
+        probe.close()
         session.close(keep_home=True)
 
 
-def chromium_peer():
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
-    if not chromium:
-        return None
-    profile = tempfile.mkdtemp(prefix="palvenor-bench-chromium-")
-    return Peer("chromium --app", [chromium, f"--app={HOME_URL}", f"--user-data-dir={profile}",
-                                   "--no-first-run", "--no-default-browser-check",
-                                   "--disable-gpu"])
+# -- the table ----------------------------------------------------------------
+
+COLUMNS = [
+    # title, which runs, value, unit scale
+    ("request cold ms", "cold", lambda run: run.first_request, 1000.0),
+    ("request warm ms", "warm", lambda run: run.first_request, 1000.0),
+    ("loaded cold ms", "cold", lambda run: run.loaded, 1000.0),
+    ("loaded warm ms", "warm", lambda run: run.loaded, 1000.0),
+    ("on screen cold ms", "cold", lambda run: run.on_screen, 1000.0),
+    ("on screen warm ms", "warm", lambda run: run.on_screen, 1000.0),
+    ("page's load cold ms", "cold", lambda run: run.page_load, 1000.0),
+    ("page's load warm ms", "warm", lambda run: run.page_load, 1000.0),
+    ("PSS MiB", "all", lambda run: run.pss_kib, 1 / 1024.0),
+    ("CPU s / 10 s", "all", lambda run: run.cpu, 1.0),
+    ("idle cores", "all", lambda run: run.idle_cores, 1.0),
+]
 
 
-def median_ms(values):
-    return statistics.median(values) * 1000.0
+def median(peer, runs, value):
+    chosen = {"cold": peer.cold, "warm": peer.warm, "all": peer.cold + peer.warm}[runs]
+    return statistics.median(value(run) for run in chosen)
 
 
-def print_mode(title, peers):
-    bare, sandboxed = peers[1], peers[2]
-    print(f"\n{title}: medians of {len(bare.startups)} runs each; ratios to the bare web "
-          "view, then to the bare web view with the sandbox")
-    print(f"  {'program':<18}{'start-up ms':>12}{'PSS MiB':>9}"
-          f"{'start-up ×':>12}{'memory ×':>10}{'start-up ×':>12}{'memory ×':>10}")
+def print_table(peers):
+    width = max(len(peer.name) for peer in peers) + 2
+    columns = [max(len(title), 11) + 2 for title, *_ in COLUMNS]
+    heading = f"{'program':<{width}}" + "".join(
+        f"{title:>{column}}" for (title, *_), column in zip(COLUMNS, columns))
+    print(f"\nMedians of {len(peers[0].cold)} cold and {len(peers[0].warm)} warm runs each, "
+          "interleaved; the machine's speed drifts, so compare within this table only.")
+    print(heading)
     for peer in peers:
-        startup, pss = median_ms(peer.startups), statistics.median(peer.pss)
-        ratios = [startup / median_ms(baseline.startups) if index == 0 else
-                  pss / statistics.median(baseline.pss)
-                  for baseline in (bare, sandboxed) for index in (0, 1)]
-        print(f"  {peer.name:<18}{startup:>12.0f}{pss / 1024.0:>9.1f}"
-              + "".join(f"{ratio:>{12 if i % 2 == 0 else 10}.3f}" for i, ratio in enumerate(ratios)))
+        print(f"{peer.name:<{width}}" + "".join(
+            f"{median(peer, runs, value) * scale:>{column}.1f}"
+            for (_, runs, value, scale), column in zip(COLUMNS, columns)))
+
+    chromium = next((peer for peer in peers if peer.name.startswith("chromium")), None)
+    bare = {peer.mode: peer for peer in peers if peer.name.startswith("bare + sandbox")}
+    print("\nRatios: × Chromium --app / × the bare sandboxed window in the same compositing "
+          "mode (lower is better)")
+    print(heading)
+    for peer in peers:
+        cells = []
+        for _, runs, value, _ in COLUMNS:
+            mine = median(peer, runs, value)
+            ratios = []
+            for baseline in (chromium, bare.get(peer.mode)):
+                theirs = median(baseline, runs, value) if baseline else 0
+                ratios.append(f"{mine / theirs:.2f}" if theirs > 0 else "-")
+            cells.append("/".join(ratios))
+        print(f"{peer.name:<{width}}" + "".join(
+            f"{cell:>{column}}" for cell, column in zip(cells, columns)))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir", type=Path)
-    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--only", nargs="*", default=[],
+                        help="measure only the peers whose name contains one of these words")
+    parser.add_argument("--compare", type=Path,
+                        help="another build directory whose program joins the run as 'earlier'")
+    parser.add_argument("--compare-mode", choices=("on", "off"), default=machine_mode(),
+                        help="the compositing mode of the earlier program as built")
     arguments = parser.parse_args()
 
-    program = arguments.build_dir / "src" / "palvenor-e2e"
-    bare = arguments.build_dir / "bench" / "bare_webview"
-    for path in (program, bare):
+    for path in (arguments.build_dir / "src" / "palvenor-e2e",
+                 arguments.build_dir / "bench" / "bare_webview"):
         if not path.exists():
             print(f"missing {path}: build it first", file=sys.stderr)
             return 1
+    if not SITE.is_dir():
+        print(f"missing {SITE}: the benchmark's page lies beside the repository",
+              file=sys.stderr)
+        return 1
 
-    service = FixtureService({"palvenor.test/": PAGE})
+    peers, chromium_note, have_chromium = make_peers(arguments)
+    site_kib = sum(path.stat().st_size for path in SITE.rglob("*") if path.is_file()) // 1024
+    print(f"Start-up on {SITE.name} ({site_kib} KB), {arguments.rounds} rounds × (2 cold + 2 warm) "
+          f"runs per program; the program's compositing on this machine: {machine_mode()}.")
+    if chromium_note:
+        print(chromium_note)
+    if not have_chromium:
+        print("chromium is not installed: its --app window is not measured.")
+
+    service = FixtureService(site_routes(SITE))
     try:
-        for title, environment in MODES:
-            peers = [Peer("palvenor", [program]), Peer("bare web view", [bare, HOME_URL]),
-                     Peer("bare + sandbox", [bare, "--sandbox", HOME_URL])]
-            extra = chromium_peer()
-            if extra:
-                peers.append(extra)
-            try:
-                # One unmeasured run each fills the homes' data and the file cache.
-                for peer in peers:
-                    measure_once(service, peer, environment)
-                for _ in range(arguments.runs):
-                    for peer in peers:
-                        startup, pss = measure_once(service, peer, environment)
-                        peer.startups.append(startup)
-                        peer.pss.append(pss)
-                print_mode(title, peers)
-            finally:
-                for peer in peers:
-                    peer.close()
-        if not shutil.which("chromium") and not shutil.which("chromium-browser"):
-            print("\nchromium is not installed: its --app window was not measured.")
+        for round_number in range(arguments.rounds):
+            # Each round starts with another program, so none always runs first.
+            order = peers[round_number % len(peers):] + peers[:round_number % len(peers)]
+            for kind in ("cold", "cold", "warm", "warm"):
+                for peer in order:
+                    if kind == "cold":
+                        peer.fresh_home()
+                    getattr(peer, kind).append(measure_once(service, peer))
+        print_table(peers)
     finally:
+        for peer in peers:
+            peer.close()
         service.close()
-    print("\nTarget: the program within 1.03× of the bare web view in start-up and memory.")
+    print("\nTargets: page on screen and loaded ≤ 1.0× Chromium and ≤ 1.05× the bare sandboxed "
+          "window; PSS ≤ 1.03× the bare sandboxed window; without a GPU, the program as built "
+          "idles at ≤ 0.1 core.")
     return 0
 
 

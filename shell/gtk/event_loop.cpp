@@ -38,7 +38,9 @@ class GtkPlatform final : public Platform {
 public:
     GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options)
         : app_(std::move(app))
-        , options_(std::move(options)) {}
+        , options_(std::move(options)) {
+        start_network_work();
+    }
 
     std::expected<void, std::string> install_menu(const MenuBar& menu) override {
         // A second launch only asks the running one to show its window.
@@ -93,6 +95,18 @@ private:
         if (GList* windows = gtk_application_get_windows(app_.get())) {
             gtk_window_present(GTK_WINDOW(windows->data));
         }
+    }
+
+    // The first instance makes its persistent web context now, which starts the
+    // engine's network process, and has it resolve the first window's host: both
+    // overlap with the menu and the window being made instead of delaying the
+    // first request. A second launch only hands over to the first.
+    void start_network_work() {
+        if (options_.first_host.empty() || g_application_get_is_remote(G_APPLICATION(app_.get()))) {
+            return;
+        }
+        webkit_web_context_prefetch_dns(context_for(gtk::WebsiteDataStorage::persistent).get(),
+                                        options_.first_host.c_str());
     }
 
     gtk::WebContext& context_for(gtk::WebsiteDataStorage storage) {

@@ -1,7 +1,9 @@
 #include "shell/gtk/web_view.h"
 
 #include "generated/message_port_scripts.h"
+#include "shell/gtk/compositing_policy.h"
 #include "shell/gtk/downloads.h"
+#include "shell/gtk/expose_repaint.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/file_drops.h"
 #include "shell/gtk/find_bar.h"
@@ -81,6 +83,7 @@ GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
                  "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
                  TRUE, "enable-javascript-markup", window_spec.javascriptDisabled ? FALSE : TRUE,
                  nullptr);
+    suit_compositing_to_machine(settings.get());
     if (context.mock_capture_devices()) {
         use_mock_capture_devices(settings.get());
     }
@@ -291,6 +294,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     // stays swallowed, side buttons included.
     forward_side_buttons(view_.get());
     g_signal_connect(window_, "destroy", G_CALLBACK(WebViewSignals::window_destroyed), this);
+    repaint_page_on_expose(window_, GTK_WIDGET(view_.get()));
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     show_window(window_, spec_);
 }

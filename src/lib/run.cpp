@@ -5,6 +5,7 @@
 #include "opener/opener_extension.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
+#include "shell/url.h"
 #include "src/lib/build_settings.h"
 #include "src/lib/failure_report.h"
 #include "src/lib/setup_hook.h"
@@ -94,6 +95,9 @@ void run() {
         options.opener = build_settings.opener;
         if (!build_settings.application_id.empty()) {
             options.identifier = build_settings.application_id;
+        }
+        if (const auto home = Url::parse(build_settings.home_url); home && home->host()) {
+            options.first_host = std::string(*home->host());
         }
         return make_platform(options);
     });

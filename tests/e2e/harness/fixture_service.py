@@ -9,6 +9,7 @@ routes it needs; every request is recorded; test pages post their results to
 
 import http.server
 import json
+import sys
 import threading
 import time
 import urllib.parse
@@ -124,7 +125,7 @@ class FixtureService:
                 self.end_headers()
                 self.close_connection = True
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server = _Server(("127.0.0.1", 0), Handler)
         self._server.daemon_threads = True
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True,
                                         name="fixture-service")
@@ -213,7 +214,9 @@ class FixtureService:
         handler.send_response(response.status)
         handler.send_header("Content-Type", response.content_type)
         handler.send_header("Content-Length", str(len(payload)))
-        handler.send_header("Cache-Control", "no-store")
+        # Nothing is cached unless the route says otherwise.
+        if not any(name.lower() == "cache-control" for name, _ in response.headers):
+            handler.send_header("Cache-Control", "no-store")
         for name, value in response.headers:
             handler.send_header(name, value)
         handler.end_headers()
@@ -242,6 +245,14 @@ class FixtureService:
             return Response(body=f"no route for {request.host}{request.path}", status=404,
                             content_type="text/plain; charset=utf-8")
         return _as_response(route(request) if callable(route) else route)
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A program that is ended while it loads resets its connections: not a fault.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
 
 def _cors_headers():
