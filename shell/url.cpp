@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace palvenor {
@@ -12,17 +13,21 @@ struct UriUnref {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 
-// Whether the text after "scheme://" holds a backslash before its path,
-// query or fragment. GLib reads it as part of the user name or the host; web
-// engines end the host at it (http, https, ws...) or refuse the URL, so
-// "http://other.example\@palvenor.org/" would be two different hosts.
-bool authority_holds_backslash(std::string_view text) {
+// Whether the text after "scheme://", up to its path, query or fragment,
+// could name another host to a web engine than to GLib. A backslash: GLib
+// reads it as part of the user name or the host, web engines end the host at
+// it (http, https, ws...) or refuse the URL, so
+// "http://other.example\@palvenor.org/" would be two different hosts. More
+// than one "@": GLib ends the user name at the first, web engines at the last,
+// so "http://a@other.example@palvenor.org/" would be too.
+bool authority_is_ambiguous(std::string_view text) {
     const auto colon = text.find(':');
     if (colon == std::string_view::npos || text.substr(colon + 1, 2) != "//") {
         return false;
     }
     const std::string_view rest = text.substr(colon + 3);
-    return rest.substr(0, rest.find_first_of("/?#")).find('\\') != std::string_view::npos;
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    return authority.find('\\') != std::string_view::npos || std::ranges::count(authority, '@') > 1;
 }
 
 } // namespace
@@ -30,7 +35,7 @@ bool authority_holds_backslash(std::string_view text) {
 std::optional<Url> Url::parse(std::string_view text) {
     // GLib reads a C string, so it would parse only the part before a NUL,
     // and a URL's parts would not be those of its text.
-    if (text.find('\0') != std::string_view::npos || authority_holds_backslash(text)) {
+    if (text.find('\0') != std::string_view::npos || authority_is_ambiguous(text)) {
         return std::nullopt;
     }
     const std::string owned(text);

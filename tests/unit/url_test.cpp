@@ -56,6 +56,8 @@ TEST(Url, RefusesWhatGlibWouldReadAsAnotherUrl) {
              "http://other.example\\@palvenor.test/"sv,
              "http://other.example\\.palvenor.test/"sv,
              "ws://other.example\\@palvenor.test/"sv,
+             "http://neor.@es@palvenor.test"sv,
+             "https://a@other.example@palvenor.test/"sv,
          }) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Url::parse(text).has_value());
