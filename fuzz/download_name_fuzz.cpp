@@ -1,7 +1,8 @@
 // Feeds the download-name rules suggested names of any bytes and folders in
 // which any of a name's numbered variants are taken. The saved name must stay
 // in the download folder, be the server's name after its last "/" (or the
-// fallback), and be the first free one of "stem (n).rest".
+// fallback), fit the file system, and be the first free one of "stem (n).rest"
+// where that fits.
 
 #include "fuzz/fuzz_checks.h"
 #include "shell/download_name.h"
@@ -60,9 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         check(++queries <= 17);
         return taken.contains(candidate);
     });
-    // In the folder itself, free, and the first free variant.
+    // In the folder itself, free, and short enough for the file system.
     check(path.parent_path() == base);
     check(!taken.contains(path));
+    check(path.filename().native().size() <= max_file_name_bytes);
+    // A name too long to carry its number whole is cut to fit, so the plain
+    // reference below holds only for names that leave room for " (16)".
+    if (name->size() + 5 > max_file_name_bytes) {
+        return 0;
+    }
     unsigned first_free = 0;
     while (taken.contains(base / variant(*name, first_free))) {
         ++first_free;
