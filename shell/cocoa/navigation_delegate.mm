@@ -5,6 +5,9 @@
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/navigation_chain.h"
+#include "shell/webkit_navigation.h"
+
+#include <optional>
 
 using palvenor::cocoa::WebViewHost;
 
@@ -61,7 +64,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     return self;
 }
 
-// Every frame alike: the frame is not looked at.
+// The frame and who started the action come from WebKit's own account of it;
+// an action WebKit marks as a download never reaches the navigation hook.
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
@@ -80,8 +84,17 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
         }
         const auto target =
             palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
+        WKFrameInfo* target_frame = [navigationAction targetFrame];
+        const auto request = palvenor::navigation_request_from_webkit({
+            .target_url_text = target,
+            .target_is_main_frame = target_frame != nil
+                                        ? std::optional<bool>([target_frame isMainFrame])
+                                        : std::nullopt,
+            .source_is_main_frame = [[navigationAction sourceFrame] isMainFrame] == YES,
+            .navigation_type = static_cast<long>([navigationAction navigationType]),
+        });
         policy = action_policy(palvenor::decide_navigation_action(
-            kind, target, host->hooks().navigation, download_start_of(*host)));
+            kind, request, host->hooks().navigation, download_start_of(*host)));
     });
     decisionHandler(policy);
 }

@@ -34,6 +34,15 @@ typedef NS_ENUM(NSInteger, WKNavigationResponsePolicy) {
     WKNavigationResponsePolicyDownload API_AVAILABLE(macos(11.3)),
 };
 
+typedef NS_ENUM(NSInteger, WKNavigationType) {
+    WKNavigationTypeLinkActivated,
+    WKNavigationTypeFormSubmitted,
+    WKNavigationTypeBackForward,
+    WKNavigationTypeReload,
+    WKNavigationTypeFormResubmitted,
+    WKNavigationTypeOther = -1,
+};
+
 typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
     WKUserScriptInjectionTimeAtDocumentStart,
     WKUserScriptInjectionTimeAtDocumentEnd,
@@ -73,6 +82,9 @@ typedef NS_ENUM(NSInteger, WKMediaCaptureType) {
 @end
 
 @interface WKNavigationAction : NSObject
+@property(nonatomic, readonly, copy) WKFrameInfo* sourceFrame;
+@property(nullable, nonatomic, readonly, copy) WKFrameInfo* targetFrame;
+@property(nonatomic, readonly) WKNavigationType navigationType;
 @property(nonatomic, readonly, copy) NSURLRequest* request;
 @property(nonatomic, readonly) BOOL shouldPerformDownload API_AVAILABLE(macos(11.3));
 @end
