@@ -134,6 +134,28 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     palvenor::cocoa::adopt_download(_downloadDelegate, download);
 }
 
+- (void)webView:(WKWebView*)webView didStartProvisionalNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    palvenor::cocoa::guarded("didStartProvisionalNavigation", [&] {
+        if (const auto host = _host.lock()) {
+            host->page_started();
+        }
+    });
+}
+
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(WKNavigation*)navigation
+                       withError:(NSError*)error {
+    (void)webView;
+    (void)navigation;
+    palvenor::cocoa::guarded("didFailProvisionalNavigation", [&] {
+        if (const auto host = _host.lock()) {
+            host->page_failed(error);
+        }
+    });
+}
+
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
     (void)webView;
     (void)navigation;
@@ -157,9 +179,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
     (void)webView;
     palvenor::cocoa::guarded("webViewWebContentProcessDidTerminate", [&] {
-        const auto host = _host.lock();
-        if (host && host->hooks().content_crash) {
-            host->hooks().content_crash();
+        if (const auto host = _host.lock()) {
+            host->page_process_ended();
         }
     });
 }
