@@ -54,6 +54,12 @@ std::string_view status_page_message(StatusPage page) {
     return "";
 }
 
+std::string status_page_button_script() {
+    return "document.getElementById('" + std::string(status_page_button_id) +
+           "').addEventListener('click', () => window.webkit.messageHandlers." +
+           std::string(status_page_retry_handler) + ".postMessage(''));";
+}
+
 std::string status_page_html(StatusPage page) {
     std::string html(pages::status_page_html);
     replace_all(html, "{{product}}", html_text(app_constants::product_name));

@@ -16,6 +16,13 @@ inline constexpr std::string_view status_page_button = "Try again";
 // The element id of that control, which the host wires to its retry.
 inline constexpr std::string_view status_page_button_id = "try-again";
 
+// The script message handler that the status page's button posts to.
+inline constexpr std::string_view status_page_retry_handler = "retry";
+
+// The script that makes a click on the shown status page's button post an
+// empty text to `status_page_retry_handler`.
+std::string status_page_button_script();
+
 // The whole HTML document of the status page: the product name, the page's
 // sentence and the "Try again" button. It needs no network, holds no link
 // and runs no script of its own.

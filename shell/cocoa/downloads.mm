@@ -3,6 +3,7 @@
 #include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/download_claims.h"
+#include "shell/download_staging.h"
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,21 @@ namespace {
 palvenor::DownloadClaims& claimed_destinations() {
     static palvenor::DownloadClaims claims;
     return claims;
+}
+
+// One running download: its hold on its destination, and the private folder
+// WebKit writes it into.
+struct RunningDownload {
+    RunningDownload(const std::filesystem::path& destination, palvenor::DownloadStaging folder)
+        : claim(claimed_destinations(), destination)
+        , staging(std::move(folder)) {}
+
+    palvenor::DownloadClaims::Claim claim;
+    palvenor::DownloadStaging staging;
+};
+
+bool claimed(const std::filesystem::path& candidate) {
+    return claimed_destinations().taken(candidate);
 }
 
 API_AVAILABLE(macos(11.3)) std::string source_url(WKDownload* download) {
@@ -32,8 +48,8 @@ API_AVAILABLE(macos(11.3))
 @implementation PalvenorDownloadDelegate {
     palvenor::DownloadAcceptHook _start;
     palvenor::DownloadEndHook _end;
-    // Each running download's hold on its destination, by the download object.
-    std::unordered_map<const void*, std::unique_ptr<palvenor::DownloadClaims::Claim>> _claims;
+    // The running downloads, by the download object.
+    std::unordered_map<const void*, std::unique_ptr<RunningDownload>> _running;
 }
 
 - (instancetype)initWithStart:(palvenor::DownloadAcceptHook)start
@@ -54,11 +70,8 @@ API_AVAILABLE(macos(11.3))
     }
     const auto environment =
         palvenor::without_desktop_download_settings(palvenor::current_download_environment());
-    const auto path =
-        palvenor::download_destination(environment, palvenor::cocoa::std_string(suggestedName),
-                                       [](const std::filesystem::path& candidate) {
-                                           return claimed_destinations().taken(candidate);
-                                       });
+    const auto path = palvenor::download_destination(
+        environment, palvenor::cocoa::std_string(suggestedName), claimed);
     if (!path) {
         return std::nullopt;
     }
@@ -76,9 +89,16 @@ API_AVAILABLE(macos(11.3))
         if (!path) {
             return;
         }
-        _claims[(__bridge const void*)download] =
-            std::make_unique<palvenor::DownloadClaims::Claim>(claimed_destinations(), *path);
-        destination = [NSURL fileURLWithPath:palvenor::cocoa::ns_string(*path) isDirectory:NO];
+        auto staging = palvenor::DownloadStaging::create(*path);
+        if (!staging) {
+            return;
+        }
+        const auto engine_path = staging->engine_path().string();
+        _running[(__bridge const void*)download] =
+            std::make_unique<RunningDownload>(*path, std::move(*staging));
+        // WebKit writes into the private folder; the file is moved in when it is done.
+        destination = [NSURL fileURLWithPath:palvenor::cocoa::ns_string(engine_path)
+                                 isDirectory:NO];
     });
     // No URL cancels the download.
     completionHandler(destination);
@@ -86,11 +106,19 @@ API_AVAILABLE(macos(11.3))
 
 - (void)ended:(WKDownload*)download success:(bool)success {
     palvenor::cocoa::guarded("download end", [&] {
-        // The file is in place now, or never will be: the name is free again,
+        const auto found = _running.find((__bridge const void*)download);
+        bool saved = false;
+        if (success && found != _running.end()) {
+            saved = found->second->staging.move_into_place(claimed).has_value();
+        }
+        // The file is in place now, or never will be: the private folder goes
+        // with whatever is left in it, and the name is free to be taken again,
         // as far as nothing is there.
-        _claims.erase((__bridge const void*)download);
+        if (found != _running.end()) {
+            _running.erase(found);
+        }
         if (_end) {
-            _end(source_url(download), std::nullopt, success);
+            _end(source_url(download), std::nullopt, saved);
         }
     });
 }

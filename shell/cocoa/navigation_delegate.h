@@ -9,9 +9,10 @@ namespace palvenor::cocoa {
 class WebViewHost;
 
 // The web view's navigation delegate: every frame's navigation actions go
-// through the navigation hook (download actions to the downloads), responses
-// the view cannot show become downloads, page commits and finishes go to the
-// host, and a crashed page process calls the content-crash hook. Downloads
+// through the navigation hook as requests that name the frame and who started
+// them (download actions to the downloads), responses the view cannot show
+// become downloads, and the top frame's load starts, failures, commits and
+// finishes go to the host, as does the end of the page's process. Downloads
 // get `download_delegate` (nil when the view has no download hooks).
 id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host,
                                                   NSObject* download_delegate);

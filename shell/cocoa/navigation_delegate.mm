@@ -5,6 +5,9 @@
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/navigation_chain.h"
+#include "shell/webkit_navigation.h"
+
+#include <optional>
 
 using palvenor::cocoa::WebViewHost;
 
@@ -61,7 +64,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     return self;
 }
 
-// Every frame alike: the frame is not looked at.
+// The frame and who started the action come from WebKit's own account of it;
+// an action WebKit marks as a download never reaches the navigation hook.
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
@@ -80,8 +84,17 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
         }
         const auto target =
             palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
+        WKFrameInfo* target_frame = [navigationAction targetFrame];
+        const auto request = palvenor::navigation_request_from_webkit({
+            .target_url_text = target,
+            .target_is_main_frame = target_frame != nil
+                                        ? std::optional<bool>([target_frame isMainFrame])
+                                        : std::nullopt,
+            .source_is_main_frame = [[navigationAction sourceFrame] isMainFrame] == YES,
+            .navigation_type = static_cast<long>([navigationAction navigationType]),
+        });
         policy = action_policy(palvenor::decide_navigation_action(
-            kind, target, host->hooks().navigation, download_start_of(*host)));
+            kind, request, host->hooks().navigation, download_start_of(*host)));
     });
     decisionHandler(policy);
 }
@@ -121,6 +134,28 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     palvenor::cocoa::adopt_download(_downloadDelegate, download);
 }
 
+- (void)webView:(WKWebView*)webView didStartProvisionalNavigation:(WKNavigation*)navigation {
+    (void)webView;
+    (void)navigation;
+    palvenor::cocoa::guarded("didStartProvisionalNavigation", [&] {
+        if (const auto host = _host.lock()) {
+            host->page_started();
+        }
+    });
+}
+
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(WKNavigation*)navigation
+                       withError:(NSError*)error {
+    (void)webView;
+    (void)navigation;
+    palvenor::cocoa::guarded("didFailProvisionalNavigation", [&] {
+        if (const auto host = _host.lock()) {
+            host->page_failed(error);
+        }
+    });
+}
+
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
     (void)webView;
     (void)navigation;
@@ -144,9 +179,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
     (void)webView;
     palvenor::cocoa::guarded("webViewWebContentProcessDidTerminate", [&] {
-        const auto host = _host.lock();
-        if (host && host->hooks().content_crash) {
-            host->hooks().content_crash();
+        if (const auto host = _host.lock()) {
+            host->page_process_ended();
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/cocoa/page_recovery.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
 #include "shell/script_queue.h"
@@ -42,8 +43,11 @@ public:
 
     // What the delegates hand over, on the main thread.
     const WebViewHooks& hooks() const { return hooks_; }
+    void page_started();
+    void page_failed(NSError* error);
     void page_committed();
     void page_finished();
+    void page_process_ended();
     void message_posted(std::string_view text, const Url& frame_url);
     void scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task);
     void scheme_task_stopped(id<WKURLSchemeTask> task);
@@ -79,6 +83,7 @@ private:
     id<WKUIDelegate> ui_delegate_ = nil;
     NSObject* download_delegate_ = nil;
     NSObject* title_observer_ = nil;
+    std::shared_ptr<PageRecovery> recovery_;
     bool gone_ = false;
 };
 

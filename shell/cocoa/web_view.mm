@@ -64,8 +64,9 @@ WebViewHost::~WebViewHost() {
 }
 
 // The steps in the engine's order: the configuration with its data store,
-// schemes and preferences, the web view and its delegates, the window, the
-// document-start scripts, the start page, then the view in the window.
+// schemes and preferences, the web view, its delegates and its page recovery,
+// the window, the document-start scripts, the start page, then the view in
+// the window.
 std::expected<void, std::string>
 WebViewHost::build(std::vector<std::string> initialization_scripts) {
     WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
@@ -78,6 +79,11 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     view_ = make_page_view(configuration, spec_.acceptFirstMouse, hooks_.drop);
     set_view_options(view_, spec_);
     install_delegates();
+    recovery_ = PageRecovery::create(
+        view_, {.service_host =
+                    spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "",
+                .home_url = spec_.url.text(),
+                .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
 
     auto made = make_window(spec_, [weak = weak_from_this()] {
         if (auto host = weak.lock()) {
@@ -180,7 +186,7 @@ void WebViewHost::evaluate_script(std::string script) {
 }
 
 void WebViewHost::reload() {
-    if (!gone_) {
+    if (!gone_ && !recovery_->reload_failed_page()) {
         [view_ reload];
     }
 }
@@ -195,7 +201,16 @@ void WebViewHost::run_script(const std::string& script) {
     [view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
 }
 
+void WebViewHost::page_started() {
+    recovery_->load_started();
+}
+
+void WebViewHost::page_failed(NSError* error) {
+    recovery_->load_failed(error);
+}
+
 void WebViewHost::page_committed() {
+    recovery_->load_committed();
     if (hooks_.page_load) {
         hooks_.page_load(PageLoadEvent::started, current_url_text());
     }
@@ -203,9 +218,15 @@ void WebViewHost::page_committed() {
 }
 
 void WebViewHost::page_finished() {
+    recovery_->load_finished();
     if (hooks_.page_load) {
         hooks_.page_load(PageLoadEvent::finished, current_url_text());
     }
+}
+
+void WebViewHost::page_process_ended() {
+    // The content-crash hook runs when the recovery's back-off says so.
+    recovery_->content_crashed();
 }
 
 void WebViewHost::message_posted(std::string_view text, const Url& frame_url) {
@@ -257,6 +278,8 @@ void WebViewHost::window_closed() {
     [[[view_ configuration] userContentController]
         removeScriptMessageHandlerForName:message_handler_name];
     stop_observing_title(view_, title_observer_);
+    // Its retry handler and any waiting reload go with it.
+    recovery_.reset();
     [view_ setNavigationDelegate:nil];
     [view_ setUIDelegate:nil];
     if (on_destroyed_) {

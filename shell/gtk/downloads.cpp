@@ -2,7 +2,7 @@
 
 #include "shell/download_name.h"
 #include "shell/gtk/download_notices.h"
-#include "shell/gtk/download_staging.h"
+#include "shell/download_staging.h"
 #include "shell/gtk/main_thread.h"
 
 #include <filesystem>

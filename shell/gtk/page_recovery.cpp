@@ -12,7 +12,7 @@ namespace {
 
 // The script world of the status page's button: pages cannot reach it.
 constexpr const char* status_page_world = "palvenor-status-page";
-constexpr const char* retry_handler = "retry";
+constexpr const char* retry_handler = status_page_retry_handler.data();
 
 // The platform's error of a failed load, in the core's terms.
 LoadFailure load_failure_of(const GError* error) {
@@ -61,14 +61,6 @@ LoadFailure load_failure_of(const GError* error) {
         }
     }
     return LoadFailure::other_network;
-}
-
-// Clicking the button posts to the host from the status page's own world.
-std::string button_script() {
-    return "document.getElementById('" + std::string(status_page_button_id) +
-           "').addEventListener('click', () => "
-           "window.webkit.messageHandlers." +
-           retry_handler + ".postMessage(''));";
 }
 
 } // namespace
@@ -284,7 +276,8 @@ void PageRecovery::show(StatusPage page, const std::string& url) {
 }
 
 void PageRecovery::wire_button() {
-    const std::string script = button_script();
+    // Run in the status page's own world, so that only it can post to the handler.
+    const std::string script = status_page_button_script();
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
                                         status_page_world, nullptr, nullptr, nullptr, nullptr);
 }

@@ -86,6 +86,9 @@ def main():
         "-fsyntax-only", "-Werror", "-Wall", "-Wextra", "-Wpedantic",
         # Objective-C's own forms (@available, @try) that -Wpedantic counts as extensions.
         "-Wno-gnu-zero-variadic-macro-arguments",
+        # A delegate method implemented with another argument or result type
+        # than its protocol declares; neither -Wall nor -Wextra covers it.
+        "-Wmethod-signatures",
         "-isystem", str(patched_objc_headers(work_dir)),
         "-I", str(shim),
         "-isystem", str(GNUSTEP_HEADERS),

@@ -1,4 +1,5 @@
 #include "shell/download_name.h"
+#include "tests/unit/temporary_folder.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -15,26 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using namespace std::string_literals;
-
-// A fresh folder under the system's temporary directory, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "palvenor-downloads-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void touch(const fs::path& path) {
     std::ofstream(path) << "x";

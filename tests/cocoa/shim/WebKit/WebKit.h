@@ -17,6 +17,9 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
+// The error domain of WebKit's own load errors (WebKitErrors.h).
+extern NSString* WebKitErrorDomain;
+
 @class WKWebView;
 @class WKWebViewConfiguration;
 @class WKUserContentController;
@@ -32,6 +35,15 @@ typedef NS_ENUM(NSInteger, WKNavigationResponsePolicy) {
     WKNavigationResponsePolicyCancel,
     WKNavigationResponsePolicyAllow,
     WKNavigationResponsePolicyDownload API_AVAILABLE(macos(11.3)),
+};
+
+typedef NS_ENUM(NSInteger, WKNavigationType) {
+    WKNavigationTypeLinkActivated,
+    WKNavigationTypeFormSubmitted,
+    WKNavigationTypeBackForward,
+    WKNavigationTypeReload,
+    WKNavigationTypeFormResubmitted,
+    WKNavigationTypeOther = -1,
 };
 
 typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
@@ -73,6 +85,9 @@ typedef NS_ENUM(NSInteger, WKMediaCaptureType) {
 @end
 
 @interface WKNavigationAction : NSObject
+@property(nonatomic, readonly, copy) WKFrameInfo* sourceFrame;
+@property(nullable, nonatomic, readonly, copy) WKFrameInfo* targetFrame;
+@property(nonatomic, readonly) WKNavigationType navigationType;
 @property(nonatomic, readonly, copy) NSURLRequest* request;
 @property(nonatomic, readonly) BOOL shouldPerformDownload API_AVAILABLE(macos(11.3));
 @end
@@ -182,6 +197,11 @@ API_AVAILABLE(macos(11.3))
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler;
+- (void)webView:(WKWebView*)webView
+    didStartProvisionalNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(null_unspecified WKNavigation*)navigation
+                       withError:(NSError*)error;
 - (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
 - (void)webView:(WKWebView*)webView didFinishNavigation:(null_unspecified WKNavigation*)navigation;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView;
@@ -224,6 +244,7 @@ API_AVAILABLE(macos(11.3))
 - (instancetype)initWithFrame:(CGRect)frame
                 configuration:(WKWebViewConfiguration*)configuration NS_DESIGNATED_INITIALIZER;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
+- (nullable WKNavigation*)loadHTMLString:(NSString*)string baseURL:(nullable NSURL*)baseURL;
 - (nullable WKNavigation*)reload;
 - (void)evaluateJavaScript:(NSString*)javaScriptString
          completionHandler:

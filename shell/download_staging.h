@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
-namespace palvenor::gtk {
+namespace palvenor {
 
-// Where the engine writes one download before it is in place. The engine
-// writes "<name>.wkdownload" beside its destination, follows a symbolic link
-// it finds there and renames over the destination, so it never writes into the
-// download folder itself: it writes into a fresh private folder (mode 0700) in
-// the download folder, on the same file system, and the finished file is moved
-// into the download folder without replacing anything.
+// Where the engine writes one download before it is in place. An engine may
+// write a temporary file beside its destination (WebKitGTK writes
+// "<name>.wkdownload"), follow a symbolic link it finds there and rename over
+// the destination, so it never writes into the download folder itself: it writes into a fresh
+// private folder (mode 0700) in the download folder, on the same file system, and the finished file
+// is moved into the download folder without replacing anything.
 class DownloadStaging {
 public:
     // Makes the private folder for a download to be saved as `destination`.
@@ -45,4 +45,4 @@ private:
     std::filesystem::path destination_;
 };
 
-} // namespace palvenor::gtk
+} // namespace palvenor

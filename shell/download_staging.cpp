@@ -1,4 +1,4 @@
-#include "shell/gtk/download_staging.h"
+#include "shell/download_staging.h"
 
 #include "shell/download_name.h"
 
@@ -13,20 +13,36 @@
 #include <utility>
 #include <vector>
 
-namespace palvenor::gtk {
+namespace palvenor {
 
 namespace {
 
 // The engine's temporary file and its backup: "<name>.wkdownload~".
 constexpr std::string_view engine_suffix = ".wkdownload~";
 
+#if defined(__APPLE__)
+int rename_unless_taken(const char* from, const char* to) {
+    return renamex_np(from, to, RENAME_EXCL);
+}
+bool no_replace_unsupported(int error) {
+    return error == ENOTSUP || error == EINVAL;
+}
+#else
+int rename_unless_taken(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+bool no_replace_unsupported(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+#endif
+
 // Moves `from` to `to` unless something (even a dangling link) is at `to`.
 // 0, or the error: EEXIST when the name is taken.
 int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (rename_unless_taken(from.c_str(), to.c_str()) == 0) {
         return 0;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
+    if (!no_replace_unsupported(errno)) {
         return errno;
     }
     // A file system without the flag: a hard link fails as well when the
@@ -96,4 +112,4 @@ std::expected<std::filesystem::path, std::string> DownloadStaging::move_into_pla
     }
 }
 
-} // namespace palvenor::gtk
+} // namespace palvenor

@@ -1,0 +1,67 @@
+#include "shell/webkit_navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace palvenor {
+namespace {
+
+TEST(WebKitNavigation, TheTargetFrameDecidesAndANewWindowBelongsToItsSource) {
+    struct Case {
+        std::optional<bool> target_is_main_frame;
+        bool source_is_main_frame;
+        NavigationFrame expected;
+    };
+    const std::vector<Case> cases = {
+        {true, true, NavigationFrame::top},
+        // A frame's link aimed at the top frame ("_top") navigates the top frame.
+        {true, false, NavigationFrame::top},
+        // The top frame's link aimed at a sub-frame navigates that frame.
+        {false, true, NavigationFrame::sub},
+        {false, false, NavigationFrame::sub},
+        // No target frame: a new window, asked for by the source frame.
+        {std::nullopt, true, NavigationFrame::top},
+        {std::nullopt, false, NavigationFrame::sub},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.target_is_main_frame.has_value() << " "
+                     << c.target_is_main_frame.value_or(false) << " " << c.source_is_main_frame);
+        const auto request = navigation_request_from_webkit({
+            .target_url_text = "https://example.com/",
+            .target_is_main_frame = c.target_is_main_frame,
+            .source_is_main_frame = c.source_is_main_frame,
+            .navigation_type = webkit_navigation_link_activated,
+        });
+        EXPECT_EQ(request.frame, c.expected);
+        EXPECT_EQ(request.target_url_text, "https://example.com/");
+    }
+}
+
+TEST(WebKitNavigation, OnlyAnActivatedLinkIsTheUsers) {
+    const std::vector<std::pair<long, NavigationInitiator>> cases = {
+        {webkit_navigation_link_activated, NavigationInitiator::user},
+        {webkit_navigation_form_submitted, NavigationInitiator::page},
+        {webkit_navigation_back_forward, NavigationInitiator::page},
+        {webkit_navigation_reload, NavigationInitiator::page},
+        {webkit_navigation_form_resubmitted, NavigationInitiator::page},
+        {webkit_navigation_other, NavigationInitiator::page},
+        // A value a later WebKit may add.
+        {5, NavigationInitiator::page},
+    };
+    for (const auto& [type, expected] : cases) {
+        SCOPED_TRACE(type);
+        const auto request = navigation_request_from_webkit({
+            .target_url_text = "https://example.com/",
+            .target_is_main_frame = true,
+            .source_is_main_frame = true,
+            .navigation_type = type,
+        });
+        EXPECT_EQ(request.initiator, expected);
+    }
+}
+
+} // namespace
+} // namespace palvenor
