@@ -134,18 +134,50 @@ class SimultaneousDownloadTest(DownloadTestCase):
     # Three downloads of report.pdf whose answers the service holds back until
     # all three are asked for, so that all three run at once. The engine writes
     # each to a temporary file first, so none of the names is taken on disk yet.
-    routes = {"palvenor.test/": clicking_page(["report", "report", "report"], pause_ms=50)}
+    #
+    # Each click of a download link starts a top-frame navigation, and the
+    # engine drops one whose policy answer has not come back yet when the next
+    # one starts. So the page clicks the link again only once the service holds
+    # the previous download's request (/arrived answers when it has that many).
+    routes = {"palvenor.test/": html_page("""
+        <a id="report" download href="/files/report.pdf">report</a>
+        <script>
+          report('home', location.href);
+          async function clickThrice() {
+            for (var arrived = 1; arrived <= 3; arrived++) {
+              document.getElementById('report').click();
+              await fetch('/arrived?count=' + arrived);
+            }
+            setTimeout(function () { report('stayed', location.href); }, 1000);
+          }
+          setTimeout(clickThrice, 100);
+        </script>
+        """)}
 
     def setUp(self):
         super().setUp()
         together = threading.Barrier(3, timeout=DOWNLOAD_SECONDS)
+        arrivals = threading.Condition()
+        held = 0
         answer = self.service.routes["/files/report.pdf"]
 
         def held_back(request):
+            nonlocal held
+            with arrivals:
+                held += 1
+                arrivals.notify_all()
             together.wait()
             return answer(request)
 
+        def arrived(request):
+            count = int(urllib.parse.parse_qs(request.query)["count"][0])
+            with arrivals:
+                if not arrivals.wait_for(lambda: held >= count, timeout=DOWNLOAD_SECONDS):
+                    return Response("not arrived", status=504)
+            return Response("arrived", content_type="text/plain")
+
         self.service.routes["/files/report.pdf"] = held_back
+        self.service.routes["/arrived"] = arrived
 
     def test_downloads_running_together_get_names_of_their_own(self):
         app = self.start_app()
