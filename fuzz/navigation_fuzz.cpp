@@ -5,6 +5,7 @@
 // the opener once and unchanged, and nothing else is.
 
 #include "fuzz/fuzz_checks.h"
+#include "shell/ascii.h"
 #include "shell/navigation_chain.h"
 
 #include <optional>
@@ -17,10 +18,6 @@ using namespace palvenor;
 using fuzzing::check;
 
 constexpr std::string_view service_host = "palvenor.test";
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool is_scheme_char(char c, bool first) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

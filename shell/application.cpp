@@ -13,9 +13,6 @@ namespace palvenor {
 
 namespace {
 
-// The origin that embedded content answers name as allowed to read them.
-constexpr std::string_view embedded_content_origin = "vantrel://localhost";
-
 constexpr std::string_view setup_failure_prefix =
     "Failed to setup app: error encountered during setup hook: ";
 
