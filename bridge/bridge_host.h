@@ -43,7 +43,8 @@ public:
     // nullopt when the host no longer has that web view. `respond` is called
     // at most once (now, or later from any thread) and never for a call that
     // the key test drops.
-    void handle_scheme_request(const HttpRequest& request, std::optional<WebViewLabels> owner,
+    void handle_scheme_request(const HttpRequest& request,
+                               const std::optional<WebViewLabels>& owner,
                                std::function<void(HttpResponse)> respond) const;
 
     // A text posted to the "ipc" message handler by the top frame of a web

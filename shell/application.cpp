@@ -112,7 +112,7 @@ std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& label
             .name = "vantrel",
             .traits = {.display_isolated = true},
             .handler =
-                [this](const HttpRequest& request, SchemeResponder respond) {
+                [this](const HttpRequest& request, const SchemeResponder& respond) {
                     respond(
                         answer_embedded_content(assets(), request.url, embedded_content_origin));
                 },
@@ -122,8 +122,9 @@ std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& label
             .traits = {.secure = true, .cors_enabled = true},
             .handler =
                 [this, labels](const HttpRequest& request, SchemeResponder respond) {
-                    auto owner = has_webview(labels.webview) ? std::optional(labels) : std::nullopt;
-                    bridge_.handle_scheme_request(request, std::move(owner), std::move(respond));
+                    const auto owner =
+                        has_webview(labels.webview) ? std::optional(labels) : std::nullopt;
+                    bridge_.handle_scheme_request(request, owner, std::move(respond));
                 },
         },
     };

@@ -21,7 +21,7 @@ namespace palvenor {
 
 namespace {
 
-constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
+constexpr std::size_t context_thread_stack_bytes = std::size_t{8} * 1024 * 1024;
 
 // Thread attributes, freed whatever happens after they were made.
 class ThreadAttributes {
