@@ -1,8 +1,8 @@
 #include "bridge/access_check.h"
 
+#include "base/ascii.h"
 #include "bridge/channels.h"
 #include "bridge/command_key.h"
-#include "shell/ascii.h"
 
 #include <algorithm>
 

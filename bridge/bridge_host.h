@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/http.h"
+#include "base/url.h"
 #include "bridge/call.h"
+#include "bridge/extension.h"
 #include "bridge/line_throttle.h"
 #include "bridge/webview_labels.h"
 #include "context/access_list.h"
-#include "shell/extension.h"
-#include "shell/http.h"
-#include "shell/url.h"
 
 #include <functional>
 #include <mutex>

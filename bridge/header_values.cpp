@@ -1,6 +1,6 @@
 #include "bridge/header_values.h"
 
-#include "shell/ascii.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <limits>

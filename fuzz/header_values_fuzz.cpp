@@ -3,9 +3,9 @@
 // 32-bit limit, a decoder of "%XX", a media type read by hand), and
 // percent-decoding must undo percent-encoding.
 
+#include "base/ascii.h"
 #include "bridge/header_values.h"
 #include "fuzz/fuzz_checks.h"
-#include "shell/ascii.h"
 
 #include <optional>
 #include <string>

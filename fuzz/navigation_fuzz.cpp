@@ -4,9 +4,10 @@
 // service host or one of its subdomains; every refused web link is handed to
 // the opener once and unchanged, and nothing else is.
 
+#include "base/ascii.h"
 #include "fuzz/fuzz_checks.h"
-#include "shell/ascii.h"
 #include "shell/navigation_chain.h"
+#include "src/lib/navigation_policy.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // fields again (lower-case tokens, each once, no byte that could end a line),
 // with the body's true length, and the answer's last valid Content-Type first.
 
+#include "base/ascii.h"
 #include "fuzz/fuzz_checks.h"
-#include "shell/ascii.h"
 #include "shell/scheme_response.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "shell/appkit_input.h"
 
-#include "shell/ascii.h"
+#include "base/ascii.h"
 
 namespace palvenor {
 

@@ -1,10 +1,10 @@
 #include "shell/application.h"
 
+#include "base/failure_report.h"
 #include "bridge/page_scripts.h"
 #include "shell/drag_events.h"
 #include "shell/embedded_content.h"
 #include "shell/navigation_chain.h"
-#include "src/lib/failure_report.h"
 
 #include <optional>
 #include <utility>
@@ -77,9 +77,9 @@ WebViewRequest Application::webview_request(MainWindowSpec window_spec,
 WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
                                             const WebViewLabels& labels) {
     WebViewHooks hooks;
-    if (window_spec.navigation_policy) {
+    if (window_spec.navigation_rule) {
         hooks.navigation = NavigationHookChain(
-            *window_spec.navigation_policy, labels.webview,
+            window_spec.navigation_rule, labels.webview,
             [this, label = labels.webview] { return has_webview(label); }, extensions_.in_order());
     }
     // Every download is accepted where the platform proposes to save it.

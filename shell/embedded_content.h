@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/http.h"
 #include "context/asset_table.h"
-#include "shell/http.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #include "shell/scheme_response.h"
 
-#include "shell/ascii.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <string_view>

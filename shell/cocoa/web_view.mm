@@ -150,10 +150,8 @@ void WebViewHost::install_delegates() {
     }
     navigation_delegate_ = make_navigation_delegate(weak_from_this(), download_delegate_);
     [view_ setNavigationDelegate:navigation_delegate_];
-    // A view without a navigation policy has no service: it never gets the camera.
-    ui_delegate_ = make_ui_delegate(
-        weak_from_this(),
-        spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : std::string());
+    // A view without a service host never gets the camera.
+    ui_delegate_ = make_ui_delegate(weak_from_this(), spec_.service_host);
     [view_ setUIDelegate:ui_delegate_];
 }
 

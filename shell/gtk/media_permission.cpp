@@ -1,9 +1,9 @@
 #include "shell/gtk/media_permission.h"
 
+#include "base/url.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/media_permission.h"
-#include "shell/url.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "src/lib/navigation_policy.h"
 
-#include "shell/ascii.h"
-#include "shell/host_match.h"
+#include "base/ascii.h"
+#include "base/host_match.h"
 
 #include <algorithm>
 

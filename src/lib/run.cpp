@@ -1,12 +1,12 @@
 #include "src/lib/run.h"
 
+#include "base/failure_report.h"
 #include "context/asset_table.h"
 #include "context/generated_context.h"
 #include "opener/opener_extension.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
 #include "src/lib/build_settings.h"
-#include "src/lib/failure_report.h"
 #include "src/lib/setup_hook.h"
 #include "src/lib/thread_name.h"
 

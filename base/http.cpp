@@ -1,6 +1,6 @@
-#include "shell/http.h"
+#include "base/http.h"
 
-#include "shell/ascii.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 
