@@ -1,5 +1,6 @@
 #include "bridge/access_check.h"
 
+#include "base/ascii.h"
 #include "bridge/channels.h"
 #include "bridge/command_key.h"
 
@@ -8,15 +9,6 @@
 namespace palvenor {
 
 namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
 
 CommandCaller caller_of(const BridgeCall& call, GrantOrigin::Kind origin) {
     return CommandCaller{origin, call.origin.text(), call.window_label, call.webview_label};

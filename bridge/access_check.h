@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/url.h"
 #include "bridge/call.h"
 #include "context/access_list.h"
-#include "shell/url.h"
 
 #include <expected>
 #include <string>

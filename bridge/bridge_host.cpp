@@ -76,14 +76,14 @@ BridgeHost::BridgeHost(std::string key, const AccessList& access, ExtensionLooku
     , wrong_key_lines_(wrong_key_line_burst, wrong_key_line_interval) {}
 
 void BridgeHost::handle_scheme_request(const HttpRequest& request,
-                                       std::optional<WebViewLabels> owner,
+                                       const std::optional<WebViewLabels>& owner,
                                        std::function<void(HttpResponse)> respond) const {
     auto call = bridge_call_from_request(request, owner);
     if (!call) {
         respond(std::move(call.error()));
         return;
     }
-    handle_call(std::move(*call), [respond = std::move(respond)](BridgeReply reply) {
+    handle_call(std::move(*call), [respond = std::move(respond)](const BridgeReply& reply) {
         respond(reply_answer(reply));
     });
 }
@@ -99,7 +99,7 @@ void BridgeHost::handle_posted_message(std::string_view text, const Url& frame_u
     const std::uint32_t callback = call->callback;
     const std::uint32_t error = call->error;
     handle_call(std::move(*call),
-                [evaluate = std::move(evaluate), callback, error](BridgeReply reply) {
+                [evaluate = std::move(evaluate), callback, error](const BridgeReply& reply) {
                     evaluate(reply_script(reply, callback, error));
                 });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/http.h"
+#include "base/url.h"
 #include "bridge/call.h"
+#include "bridge/extension.h"
 #include "bridge/line_throttle.h"
 #include "bridge/webview_labels.h"
 #include "context/access_list.h"
-#include "shell/extension.h"
-#include "shell/http.h"
-#include "shell/url.h"
 
 #include <functional>
 #include <mutex>
@@ -43,7 +43,8 @@ public:
     // nullopt when the host no longer has that web view. `respond` is called
     // at most once (now, or later from any thread) and never for a call that
     // the key test drops.
-    void handle_scheme_request(const HttpRequest& request, std::optional<WebViewLabels> owner,
+    void handle_scheme_request(const HttpRequest& request,
+                               const std::optional<WebViewLabels>& owner,
                                std::function<void(HttpResponse)> respond) const;
 
     // A text posted to the "ipc" message handler by the top frame of a web

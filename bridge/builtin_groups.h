@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/channels.h"
-#include "shell/extension.h"
+#include "bridge/extension.h"
 
 #include <functional>
 #include <memory>

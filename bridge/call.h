@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/http.h"
+#include "base/url.h"
 #include "context/access_list.h"
-#include "shell/http.h"
-#include "shell/url.h"
 
 #include <nlohmann/json.hpp>
 

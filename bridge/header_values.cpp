@@ -1,5 +1,7 @@
 #include "bridge/header_values.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -49,14 +51,6 @@ bool take_quoted_string(std::string_view& text) {
         }
     }
     return false;
-}
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return result;
 }
 
 int hex_value(char c) {
@@ -145,7 +139,7 @@ std::optional<MediaType> parse_media_type(std::string_view value) {
         }
         rest = trim(rest);
     }
-    return MediaType{lower(type), lower(subtype)};
+    return MediaType{ascii_lower(type), ascii_lower(subtype)};
 }
 
 } // namespace palvenor

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/url.h"
 #include "bridge/call.h"
 #include "bridge/webview_labels.h"
-#include "shell/url.h"
 
 #include <expected>
 #include <string>

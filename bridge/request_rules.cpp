@@ -7,6 +7,20 @@
 #include <string>
 #include <string_view>
 
+// Declares or assigns `target` from `expression`, a std::expected, or returns
+// the expression's failure from the calling function. `target` stays bare: it
+// may be a declaration ("const auto name").
+#define PALVENOR_TRY_CONCAT(a, b) a##b
+#define PALVENOR_TRY_NAME(line) PALVENOR_TRY_CONCAT(palvenor_try_result_, line)
+// NOLINTBEGIN(bugprone-macro-parentheses): a declaration cannot be parenthesized.
+#define PALVENOR_TRY(target, expression)                                                           \
+    auto PALVENOR_TRY_NAME(__LINE__) = (expression);                                               \
+    if (!PALVENOR_TRY_NAME(__LINE__)) {                                                            \
+        return std::unexpected(std::move(PALVENOR_TRY_NAME(__LINE__)).error());                    \
+    }                                                                                              \
+    target = std::move(*PALVENOR_TRY_NAME(__LINE__))
+// NOLINTEND(bugprone-macro-parentheses)
+
 namespace palvenor {
 
 namespace {
@@ -39,11 +53,8 @@ std::expected<std::uint32_t, HttpResponse> id_header(const HttpRequest& request,
                                                      std::string_view name,
                                                      const HeaderTexts& texts,
                                                      std::string_view not_number) {
-    const auto value = text_header(request, name, texts);
-    if (!value) {
-        return std::unexpected(value.error());
-    }
-    const auto id = parse_unsigned_32(*value);
+    PALVENOR_TRY(const auto value, text_header(request, name, texts));
+    const auto id = parse_unsigned_32(value);
     if (!id) {
         return refuse(not_number);
     }
@@ -120,53 +131,28 @@ bridge_call_from_request(const HttpRequest& request, const std::optional<WebView
     BridgeCall call;
     call.command = command_key(request.url);
 
-    const auto type = content_type(request);
-    if (!type) {
-        return std::unexpected(type.error());
-    }
-
-    const auto key = text_header(
-        request, "Vantrel-Invoke-Key",
-        {"Vantrel invoke key header value must be a string", "missing Vantrel-Invoke-Key header"});
-    if (!key) {
-        return std::unexpected(key.error());
-    }
-    call.key = std::string(*key);
-
-    const auto origin_text = text_header(
-        request, "Origin", {"Origin header value must be a string", "missing Origin header"});
-    if (!origin_text) {
-        return std::unexpected(origin_text.error());
-    }
-    auto origin = Url::parse(*origin_text);
+    PALVENOR_TRY(const auto type, content_type(request));
+    PALVENOR_TRY(call.key, text_header(request, "Vantrel-Invoke-Key",
+                                       {"Vantrel invoke key header value must be a string",
+                                        "missing Vantrel-Invoke-Key header"}));
+    PALVENOR_TRY(const auto origin_text,
+                 text_header(request, "Origin",
+                             {"Origin header value must be a string", "missing Origin header"}));
+    auto origin = Url::parse(origin_text);
     if (!origin) {
         return refuse("Origin header is not a valid URL");
     }
     call.origin = std::move(*origin);
-
-    const auto callback = id_header(
-        request, "Vantrel-Callback",
-        {"Vantrel callback header value must be a string", "missing Vantrel-Callback header"},
-        "Vantrel callback header value must be a numeric string");
-    if (!callback) {
-        return std::unexpected(callback.error());
-    }
-    call.callback = *callback;
-
-    const auto error =
-        id_header(request, "Vantrel-Error",
-                  {"Vantrel error header value must be a string", "missing Vantrel-Error header"},
-                  "Vantrel error header value must be a numeric string");
-    if (!error) {
-        return std::unexpected(error.error());
-    }
-    call.error = *error;
-
-    auto body = payload(*type, request.body);
-    if (!body) {
-        return std::unexpected(body.error());
-    }
-    call.payload = std::move(*body);
+    PALVENOR_TRY(call.callback,
+                 id_header(request, "Vantrel-Callback",
+                           {"Vantrel callback header value must be a string",
+                            "missing Vantrel-Callback header"},
+                           "Vantrel callback header value must be a numeric string"));
+    PALVENOR_TRY(call.error, id_header(request, "Vantrel-Error",
+                                       {"Vantrel error header value must be a string",
+                                        "missing Vantrel-Error header"},
+                                       "Vantrel error header value must be a numeric string"));
+    PALVENOR_TRY(call.payload, payload(type, request.body));
 
     call.headers = request.headers;
     call.webview_label = owner->webview;

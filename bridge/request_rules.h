@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/http.h"
 #include "bridge/call.h"
 #include "bridge/webview_labels.h"
-#include "shell/http.h"
 
 #include <expected>
 #include <optional>

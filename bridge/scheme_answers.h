@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/http.h"
 #include "bridge/call.h"
-#include "shell/http.h"
 
 #include <string_view>
 

@@ -20,7 +20,6 @@ using namespace palvenor;
 using fuzzing::check;
 using fuzzing::is_utf8;
 
-constexpr std::string_view origin = "vantrel://localhost";
 constexpr std::string_view allow_origin = "https://palvenor.test";
 
 // The bodies a key can hold: markup, an image, plain text, a script.
@@ -36,7 +35,8 @@ constexpr std::array<std::string_view, 4> bodies = {
 // when the decoded bytes are not UTF-8 (no key of the table then matches).
 std::optional<std::string> plain_path(std::string_view url) {
     url = url.substr(0, url.find_first_of("?#"));
-    std::string_view path = url.starts_with(origin) ? url.substr(origin.size()) : "";
+    std::string_view path =
+        url.starts_with(embedded_content_origin) ? url.substr(embedded_content_origin.size()) : "";
     if (path.ends_with('/')) {
         path.remove_suffix(1);
     }
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const AssetTable table(stored);
 
     // The origin and the name, then anything (a query, more path); or only anything.
-    std::string url = data.ConsumeBool() ? std::string(origin) + "/" + name : "";
+    std::string url = data.ConsumeBool() ? std::string(embedded_content_origin) + "/" + name : "";
     url += data.ConsumeRemainingBytesAsString();
     const HttpResponse answer = answer_embedded_content(table, url, allow_origin);
 

@@ -3,6 +3,7 @@
 // 32-bit limit, a decoder of "%XX", a media type read by hand), and
 // percent-decoding must undo percent-encoding.
 
+#include "base/ascii.h"
 #include "bridge/header_values.h"
 #include "fuzz/fuzz_checks.h"
 
@@ -49,10 +50,6 @@ bool is_token_char(char c) {
            std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A media type read one character at a time: OWS type "/" subtype OWS, then
 // any number of ";" OWS [name "=" (token or quoted string) OWS].
 std::optional<MediaType> reference_media_type(std::string_view value) {
@@ -65,7 +62,7 @@ std::optional<MediaType> reference_media_type(std::string_view value) {
     const auto token = [&] {
         std::string text;
         while (i < value.size() && is_token_char(value[i])) {
-            text += lower(value[i++]);
+            text += ascii_lower(value[i++]);
         }
         return text;
     };

@@ -4,8 +4,10 @@
 // service host or one of its subdomains; every refused web link is handed to
 // the opener once and unchanged, and nothing else is.
 
+#include "base/ascii.h"
 #include "fuzz/fuzz_checks.h"
 #include "shell/navigation_chain.h"
+#include "src/lib/navigation_policy.h"
 
 #include <optional>
 #include <string>
@@ -17,10 +19,6 @@ using namespace palvenor;
 using fuzzing::check;
 
 constexpr std::string_view service_host = "palvenor.test";
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool is_scheme_char(char c, bool first) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

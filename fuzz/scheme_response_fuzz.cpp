@@ -3,6 +3,7 @@
 // fields again (lower-case tokens, each once, no byte that could end a line),
 // with the body's true length, and the answer's last valid Content-Type first.
 
+#include "base/ascii.h"
 #include "fuzz/fuzz_checks.h"
 #include "shell/scheme_response.h"
 
@@ -40,14 +41,6 @@ bool is_sendable(std::string_view value) {
         }
     }
     return true;
-}
-
-std::string lower(std::string_view text) {
-    std::string result;
-    for (const char c : text) {
-        result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return result;
 }
 
 // The head as the lines an HTTP reader gets, read back into fields.
@@ -88,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     std::set<std::string> seen;
     for (const auto& field : head.headers) {
-        check(is_token(field.name) && field.name == lower(field.name) && is_sendable(field.value));
+        check(is_token(field.name) && field.name == ascii_lower(field.name) &&
+              is_sendable(field.value));
         check(seen.insert(field.name).second);
     }
     const Headers read = through_http_text(head.headers);
@@ -101,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::map<std::string, std::string> last_valid;
     for (const auto& field : response.headers) {
         if (is_token(field.name) && is_sendable(field.value)) {
-            last_valid[lower(field.name)] = field.value;
+            last_valid[ascii_lower(field.name)] = field.value;
         }
     }
     last_valid.erase("content-length");

@@ -98,12 +98,8 @@ public:
                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
 
-    const posix_spawn_file_actions_t* actions() const {
-        return &actions_;
-    }
-    const posix_spawnattr_t* attributes() const {
-        return &attributes_;
-    }
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
 
 private:
     posix_spawn_file_actions_t actions_;

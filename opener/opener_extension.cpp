@@ -26,7 +26,7 @@ public:
         if (!read) {
             return std::unexpected(std::move(read.error()));
         }
-        state.place(std::move(*read));
+        state.place(*read);
         state_ = state.get<OpenerState>();
         return {};
     }

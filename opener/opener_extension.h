@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/extension.h"
+#include "bridge/extension.h"
 
 #include <memory>
 #include <string>

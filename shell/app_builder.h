@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bridge/extension.h"
 #include "context/generated_context.h"
 #include "shell/application.h"
-#include "shell/extension.h"
 #include "shell/extension_registry.h"
 #include "shell/platform.h"
 

@@ -1,5 +1,7 @@
 #include "shell/appkit_input.h"
 
+#include "base/ascii.h"
+
 namespace palvenor {
 
 std::optional<int> side_button_from_appkit(long button_number) {
@@ -47,10 +49,7 @@ AppKitKeyEquivalent appkit_key_equivalent(const Shortcut& shortcut) {
     if (shortcut.key == '\0') {
         return {};
     }
-    char key = shortcut.key;
-    if (key >= 'A' && key <= 'Z') {
-        key = static_cast<char>(key - 'A' + 'a');
-    }
+    const char key = ascii_lower(shortcut.key);
     unsigned long mask = 0;
     if (shortcut.command) {
         mask |= appkit_command_flag;

@@ -1,10 +1,10 @@
 #include "shell/application.h"
 
+#include "base/failure_report.h"
 #include "bridge/page_scripts.h"
 #include "shell/drag_events.h"
 #include "shell/embedded_content.h"
 #include "shell/navigation_chain.h"
-#include "src/lib/failure_report.h"
 
 #include <optional>
 #include <utility>
@@ -12,9 +12,6 @@
 namespace palvenor {
 
 namespace {
-
-// The origin that embedded content answers name as allowed to read them.
-constexpr std::string_view embedded_content_origin = "vantrel://localhost";
 
 constexpr std::string_view setup_failure_prefix =
     "Failed to setup app: error encountered during setup hook: ";
@@ -80,9 +77,9 @@ WebViewRequest Application::webview_request(MainWindowSpec window_spec,
 WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
                                             const WebViewLabels& labels) {
     WebViewHooks hooks;
-    if (window_spec.navigation_policy) {
+    if (window_spec.navigation_rule) {
         hooks.navigation = NavigationHookChain(
-            *window_spec.navigation_policy, labels.webview,
+            window_spec.navigation_rule, labels.webview,
             [this, label = labels.webview] { return has_webview(label); }, extensions_.in_order());
     }
     // Every download is accepted where the platform proposes to save it.
@@ -115,7 +112,7 @@ std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& label
             .name = "vantrel",
             .traits = {.display_isolated = true},
             .handler =
-                [this](const HttpRequest& request, SchemeResponder respond) {
+                [this](const HttpRequest& request, const SchemeResponder& respond) {
                     respond(
                         answer_embedded_content(assets(), request.url, embedded_content_origin));
                 },
@@ -125,8 +122,9 @@ std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& label
             .traits = {.secure = true, .cors_enabled = true},
             .handler =
                 [this, labels](const HttpRequest& request, SchemeResponder respond) {
-                    auto owner = has_webview(labels.webview) ? std::optional(labels) : std::nullopt;
-                    bridge_.handle_scheme_request(request, std::move(owner), std::move(respond));
+                    const auto owner =
+                        has_webview(labels.webview) ? std::optional(labels) : std::nullopt;
+                    bridge_.handle_scheme_request(request, owner, std::move(respond));
                 },
         },
     };

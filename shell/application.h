@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/state_store.h"
 #include "bridge/bridge_host.h"
 #include "bridge/channels.h"
 #include "bridge/events.h"
@@ -8,7 +9,6 @@
 #include "shell/extension_registry.h"
 #include "shell/main_window_spec.h"
 #include "shell/platform.h"
-#include "shell/state_store.h"
 
 #include <expected>
 #include <functional>

@@ -10,9 +10,6 @@ namespace palvenor {
 
 namespace {
 
-// The origin of the embedded files; a request URL's path follows it.
-constexpr std::string_view embedded_content_origin = "vantrel://localhost";
-
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
 // `bytes` with every ill-formed UTF-8 sequence replaced by U+FFFD, one for

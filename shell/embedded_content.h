@@ -1,13 +1,17 @@
 #pragma once
 
+#include "base/http.h"
 #include "context/asset_table.h"
-#include "shell/http.h"
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace palvenor {
+
+// The origin of the embedded files: a request URL's path follows it, and its
+// answers name it as allowed to read them.
+inline constexpr std::string_view embedded_content_origin = "vantrel://localhost";
 
 // The answer to a request on the embedded-content scheme ("vantrel://localhost"
 // and a path; any other URL is answered as its root): the asset the path

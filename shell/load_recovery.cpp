@@ -1,7 +1,7 @@
 #include "shell/load_recovery.h"
 
-#include "shell/host_match.h"
-#include "shell/url.h"
+#include "base/host_match.h"
+#include "base/url.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/url.h"
-#include "src/lib/navigation_policy.h"
+#include "base/url.h"
+#include "shell/navigation_request.h"
 
 #include <cstdint>
 #include <optional>
@@ -89,9 +89,12 @@ struct MainWindowSpec {
     std::optional<BackgroundThrottling> backgroundThrottling;
     std::optional<Url> proxyUrl;
 
-    // The program's decision on each navigation; absent: every navigation is
+    // The program's decision on each navigation; empty: every navigation is
     // allowed as far as the extensions allow it.
-    std::optional<NavigationPolicy> navigation_policy;
+    NavigationRule navigation_rule;
+    // The host whose pages (and its subdomains') the window keeps, and which
+    // alone may show notifications and use the camera; empty: none.
+    std::string service_host;
 };
 
 } // namespace palvenor

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/host_match.h"
-#include "shell/url.h"
+#include "base/host_match.h"
+#include "base/url.h"
 
 #include <optional>
 #include <string_view>

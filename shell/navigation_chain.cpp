@@ -2,7 +2,7 @@
 
 namespace palvenor {
 
-NavigationHookChain::NavigationHookChain(NavigationPolicy policy, std::string webview_label,
+NavigationHookChain::NavigationHookChain(NavigationRule policy, std::string webview_label,
                                          std::function<bool()> view_is_registered,
                                          std::vector<Extension*> extensions)
     : policy_(std::move(policy))

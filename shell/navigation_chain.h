@@ -1,8 +1,7 @@
 #pragma once
 
-#include "shell/extension.h"
+#include "bridge/extension.h"
 #include "shell/navigation_request.h"
-#include "src/lib/navigation_policy.h"
 
 #include <functional>
 #include <string>
@@ -14,20 +13,20 @@ namespace palvenor {
 // A web view's navigation hook: given the navigation, true allows.
 using NavigationHook = std::function<bool(const NavigationRequest& request)>;
 
-// The main window's navigation hook: the navigation policy, then every
+// The main window's navigation hook: the program's navigation rule, then every
 // extension's navigation hook in registration order; the first refusal ends it.
 class NavigationHookChain {
 public:
     // `view_is_registered` tells whether the shell still knows the web view;
     // `extensions` are asked in this order. The extensions must outlive the chain.
-    NavigationHookChain(NavigationPolicy policy, std::string webview_label,
+    NavigationHookChain(NavigationRule policy, std::string webview_label,
                         std::function<bool()> view_is_registered,
                         std::vector<Extension*> extensions);
 
     bool operator()(const NavigationRequest& request) const;
 
 private:
-    NavigationPolicy policy_;
+    NavigationRule policy_;
     std::string webview_label_;
     std::function<bool()> view_is_registered_;
     std::vector<Extension*> extensions_;

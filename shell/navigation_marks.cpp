@@ -1,6 +1,6 @@
 #include "shell/navigation_marks.h"
 
-#include "shell/url.h"
+#include "base/url.h"
 
 #include <nlohmann/json.hpp>
 

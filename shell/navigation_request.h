@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/url.h"
+
+#include <functional>
 #include <string_view>
 
 namespace palvenor {
@@ -16,5 +19,10 @@ struct NavigationRequest {
     NavigationFrame frame = NavigationFrame::top;
     NavigationInitiator initiator = NavigationInitiator::page;
 };
+
+// The program's decision on one navigation whose target could be read: true
+// keeps it in the window.
+using NavigationRule =
+    std::function<bool(const Url& target, NavigationFrame frame, NavigationInitiator initiator)>;
 
 } // namespace palvenor

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/http.h"
+#include "base/url.h"
 #include "context/window_icon.h"
-#include "shell/http.h"
 #include "shell/main_window_spec.h"
 #include "shell/menu_model.h"
-#include "shell/url.h"
 #include "shell/webview_hooks.h"
 
 #include <expected>

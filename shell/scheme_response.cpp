@@ -1,5 +1,7 @@
 #include "shell/scheme_response.h"
 
+#include "base/ascii.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -9,14 +11,6 @@ namespace {
 
 constexpr std::string_view content_type = "content-type";
 constexpr std::string_view content_length = "content-length";
-
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
-}
 
 // Tab or printable ASCII only: anything else (CR, LF, NUL, bytes of UTF-8)
 // could split or corrupt the header block.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bridge/extension.h"
 #include "shell/drag_events.h"
-#include "shell/extension.h"
 #include "shell/navigation_chain.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "src/lib/failure_report.h"
+#include "base/failure_report.h"
 #include "src/lib/run.h"
 
 // Arguments and environment are ignored: every setting is compiled in.

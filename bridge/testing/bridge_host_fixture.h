@@ -1,8 +1,8 @@
 #pragma once
 
-// The host as the program sets it up, for the bridge's benchmark and fuzzers:
-// the compiled access list, the built-in command groups and the channel
-// extension, with a fixed bridge key.
+// The host as the program sets it up, for the bridge's benchmark, fuzzers and
+// unit tests: an access list (the compiled one unless given), the built-in
+// command groups and the channel extension, with a fixed bridge key.
 
 #include "bridge/bridge_host.h"
 #include "bridge/builtin_groups.h"
@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace palvenor {
 
@@ -22,8 +23,16 @@ inline constexpr std::string_view fixture_key = "0123456789abcdefghij";
 // The labels of the program's one web view and its window.
 inline const WebViewLabels fixture_labels{"main", "main"};
 
+// Wrong keys are common in the fuzzers; the standard-error line they get is
+// tested elsewhere, so by default it goes nowhere.
 struct BridgeHostFixture {
-    BridgeHostFixture() {
+    explicit BridgeHostFixture(
+        AccessList list = compiled_access_list(),
+        DiagnosticSink diagnostics = [](std::string_view) {})
+        : access(std::move(list))
+        , host{std::string(fixture_key), access,
+               [this](std::string_view name) { return extensions.find(name); },
+               std::move(diagnostics)} {
         for (auto& group : builtin_command_groups([](std::string_view) {})) {
             extensions.add(std::move(group));
         }
@@ -33,14 +42,10 @@ struct BridgeHostFixture {
     BridgeHostFixture(const BridgeHostFixture&) = delete;
     BridgeHostFixture& operator=(const BridgeHostFixture&) = delete;
 
-    AccessList access = compiled_access_list();
+    AccessList access;
     ChannelStore channels;
     ExtensionRegistry extensions;
-    // Wrong keys are common in the fuzzers; the standard-error line they get
-    // is tested elsewhere, so here it goes nowhere.
-    BridgeHost host{std::string(fixture_key), access,
-                    [this](std::string_view name) { return extensions.find(name); },
-                    [](std::string_view) {}};
+    BridgeHost host;
 };
 
 } // namespace palvenor

@@ -1,6 +1,6 @@
 #include "shell/cocoa/main_thread.h"
 
-#include "src/lib/failure_report.h"
+#include "base/failure_report.h"
 
 #import <Foundation/Foundation.h>
 

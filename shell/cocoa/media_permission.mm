@@ -1,8 +1,8 @@
 #include "shell/cocoa/media_permission.h"
 
+#include "base/url.h"
 #include "shell/cocoa/strings.h"
 #include "shell/media_permission.h"
-#include "shell/url.h"
 
 #include <string>
 

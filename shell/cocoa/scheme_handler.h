@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/http.h"
+#include "base/http.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
 

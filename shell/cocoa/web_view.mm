@@ -80,8 +80,7 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     set_view_options(view_, spec_);
     install_delegates();
     recovery_ = PageRecovery::create(
-        view_, {.service_host =
-                    spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "",
+        view_, {.service_host = spec_.service_host,
                 .home_url = spec_.url.text(),
                 .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
 
@@ -156,10 +155,8 @@ void WebViewHost::install_delegates() {
     }
     navigation_delegate_ = make_navigation_delegate(weak_from_this(), download_delegate_);
     [view_ setNavigationDelegate:navigation_delegate_];
-    // A view without a navigation policy has no service: it never gets the camera.
-    ui_delegate_ = make_ui_delegate(
-        weak_from_this(),
-        spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : std::string());
+    // A view without a service host never gets the camera.
+    ui_delegate_ = make_ui_delegate(weak_from_this(), spec_.service_host);
     [view_ setUIDelegate:ui_delegate_];
 }
 

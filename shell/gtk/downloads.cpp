@@ -1,8 +1,9 @@
 #include "shell/gtk/downloads.h"
 
 #include "shell/download_name.h"
-#include "shell/gtk/download_notices.h"
 #include "shell/download_staging.h"
+#include "shell/gtk/download_notices.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 
 #include <filesystem>
@@ -40,17 +41,28 @@ bool taken(const std::filesystem::path& path) {
     return claimed_destinations().contains(path) || something_exists_at(path);
 }
 
-void claim(WebKitDownload* download, const std::filesystem::path& path) {
-    claimed_destinations().insert(path);
-    auto owned = std::make_unique<std::filesystem::path>(path);
-    g_object_set_data_full(G_OBJECT(download), claim_key, owned.release(), [](gpointer data) {
-        const std::unique_ptr<std::filesystem::path> path(
-            static_cast<std::filesystem::path*>(data));
+// One download's hold on its destination, given up when it is freed.
+class DestinationClaim {
+public:
+    explicit DestinationClaim(std::filesystem::path path)
+        : path_(std::move(path)) {
+        claimed_destinations().insert(path_);
+    }
+    DestinationClaim(const DestinationClaim&) = delete;
+    DestinationClaim& operator=(const DestinationClaim&) = delete;
+    ~DestinationClaim() {
         auto& claimed = claimed_destinations();
-        if (const auto found = claimed.find(*path); found != claimed.end()) {
+        if (const auto found = claimed.find(path_); found != claimed.end()) {
             claimed.erase(found);
         }
-    });
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+void claim(WebKitDownload* download, const std::filesystem::path& path) {
+    set_owned_data(download, claim_key, std::make_unique<DestinationClaim>(path));
 }
 
 // The hooks of the web view that started the download; nullptr once that view
@@ -119,10 +131,8 @@ gboolean decide_destination(WebKitDownload* download, const gchar* suggested_nam
         webkit_download_set_allow_overwrite(download, FALSE);
         claim(download, *destination);
         webkit_download_set_destination(download, staging->engine_path().c_str());
-        auto owned = std::make_unique<DownloadStaging>(std::move(*staging));
-        g_object_set_data_full(G_OBJECT(download), staging_key, owned.release(), [](gpointer data) {
-            const std::unique_ptr<DownloadStaging> released(static_cast<DownloadStaging*>(data));
-        });
+        set_owned_data(download, staging_key,
+                       std::make_unique<DownloadStaging>(std::move(*staging)));
     });
     return TRUE;
 }
@@ -185,20 +195,13 @@ void save_downloads(WebKitWebContext* context) {
 void name_next_download(WebKitWebView* view, std::string url, std::string name) {
     auto* names = static_cast<DownloadNames*>(g_object_get_data(G_OBJECT(view), names_key));
     if (names == nullptr) {
-        auto owned = std::make_unique<DownloadNames>();
-        names = owned.get();
-        g_object_set_data_full(G_OBJECT(view), names_key, owned.release(), [](gpointer data) {
-            std::unique_ptr<DownloadNames> released(static_cast<DownloadNames*>(data));
-        });
+        names = set_owned_data(view, names_key, std::make_unique<DownloadNames>());
     }
     names->emplace(std::move(url), std::move(name));
 }
 
 void set_download_hooks(WebKitWebView* view, DownloadHooks hooks) {
-    auto owned = std::make_unique<DownloadHooks>(std::move(hooks));
-    g_object_set_data_full(G_OBJECT(view), hooks_key, owned.release(), [](gpointer data) {
-        std::unique_ptr<DownloadHooks> released(static_cast<DownloadHooks*>(data));
-    });
+    set_owned_data(view, hooks_key, std::make_unique<DownloadHooks>(std::move(hooks)));
 }
 
 } // namespace palvenor::gtk

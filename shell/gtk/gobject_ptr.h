@@ -48,6 +48,18 @@ T* tie_to_object(gpointer object, std::unique_ptr<T> state) {
     return kept;
 }
 
+// Stores `state` on `object` under `key`, where g_object_get_data finds it;
+// it is freed when the key is set again or the object is finalized. Returns
+// the state.
+template <typename T>
+T* set_owned_data(gpointer object, const char* key, std::unique_ptr<T> state) {
+    T* kept = state.get();
+    g_object_set_data_full(G_OBJECT(object), key, state.release(), [](gpointer data) {
+        std::unique_ptr<T> released(static_cast<T*>(data));
+    });
+    return kept;
+}
+
 struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }
 };

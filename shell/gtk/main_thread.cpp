@@ -1,6 +1,6 @@
 #include "shell/gtk/main_thread.h"
 
-#include "src/lib/failure_report.h"
+#include "base/failure_report.h"
 
 #include <glib.h>
 

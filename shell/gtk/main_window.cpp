@@ -125,10 +125,7 @@ void route_keys_to_page_first(GtkWindow* window, WindowKeyHandler window_keys) {
 
 void activate_on_first_click(GtkWindow* window, GtkWidget* page) {
     // The state lives as long as the window, which outlives the page in it.
-    auto* state = std::make_unique<FirstClickState>().release();
-    g_object_set_data_full(G_OBJECT(window), "palvenor-first-click", state, [](gpointer data) {
-        std::unique_ptr<FirstClickState> owned(static_cast<FirstClickState*>(data));
-    });
+    auto* state = tie_to_object(window, std::make_unique<FirstClickState>());
     g_signal_connect(window, "notify::is-active", G_CALLBACK(note_activation), state);
     g_signal_connect(page, "button-press-event", G_CALLBACK(first_click_press), state);
     g_signal_connect(page, "button-release-event", G_CALLBACK(first_click_release), state);

@@ -1,8 +1,9 @@
 #include "shell/gtk/media_permission.h"
 
+#include "base/url.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/media_permission.h"
-#include "shell/url.h"
 
 #include <memory>
 
@@ -45,14 +46,9 @@ bool view_shows_the_service(WebKitWebView* view, const std::string& service_host
 }
 
 void answer_permission_requests(WebKitWebView* view, std::string service_host) {
-    // The handler owns its copy of the host until it is disconnected.
-    auto owned = std::make_unique<std::string>(std::move(service_host));
-    g_signal_connect_data(
-        view, "permission-request", G_CALLBACK(permission_requested), owned.release(),
-        [](gpointer data, GClosure* /*closure*/) {
-            std::unique_ptr<std::string> released(static_cast<std::string*>(data));
-        },
-        GConnectFlags{});
+    // The view owns the handler's copy of the host.
+    auto* host = tie_to_object(view, std::make_unique<std::string>(std::move(service_host)));
+    g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), host);
 }
 
 void use_mock_capture_devices(WebKitSettings* settings) {

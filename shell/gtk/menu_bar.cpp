@@ -210,12 +210,8 @@ private:
             gtk_application_set_accels_for_action(app_, action_name.c_str(), accelerators);
         }
         auto action = adopt(g_simple_action_new(definition.name, nullptr));
-        auto* bound =
-            std::make_unique<BoundAction>(BoundAction{app_, item, definition.run}).release();
-        g_object_set_data_full(
-            G_OBJECT(action.get()), "palvenor-menu-item", bound, [](gpointer data) {
-                std::unique_ptr<BoundAction> owned(static_cast<BoundAction*>(data));
-            });
+        auto* bound = tie_to_object(
+            action.get(), std::make_unique<BoundAction>(BoundAction{app_, item, definition.run}));
         g_signal_connect(action.get(), "activate", G_CALLBACK(activate), bound);
         g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
         made_.insert(definition.name);

@@ -67,10 +67,7 @@ ShownNotifications& shown_notifications(GApplication* app) {
             static_cast<ShownNotifications*>(g_object_get_data(G_OBJECT(app), shown_key))) {
         return *shown;
     }
-    auto* shown = std::make_unique<ShownNotifications>().release();
-    g_object_set_data_full(G_OBJECT(app), shown_key, shown, [](gpointer data) {
-        std::unique_ptr<ShownNotifications> released(static_cast<ShownNotifications*>(data));
-    });
+    auto* shown = set_owned_data(app, shown_key, std::make_unique<ShownNotifications>());
     auto action = adopt(g_simple_action_new(clicked_action, G_VARIANT_TYPE_UINT64));
     g_signal_connect(action.get(), "activate", G_CALLBACK(clicked), shown);
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));

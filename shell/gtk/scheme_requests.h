@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/http.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/http.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
 

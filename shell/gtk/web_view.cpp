@@ -270,11 +270,9 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
                      G_CALLBACK(WebViewSignals::web_process_terminated), this);
     answer_user_requests();
     recovery_ = recover_failed_pages(
-        view_.get(),
-        {.service_host =
-             spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "",
-         .home_url = spec_.url.text(),
-         .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
+        view_.get(), {.service_host = spec_.service_host,
+                      .home_url = spec_.url.text(),
+                      .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
 
     webkit_web_view_load_uri(view_.get(), spec_.url.text().c_str());
 
@@ -305,10 +303,9 @@ void WebViewHost::answer_user_requests() {
     set_download_hooks(view_.get(), {.start = hooks_.download_start, .end = hooks_.download_end});
     choose_files_for_page(view_.get());
     ignore_page_print_requests(view_.get());
-    // A view without a navigation policy has no service: it never gets the
-    // camera, nor shows a notification.
-    const std::string service_host =
-        spec_.navigation_policy ? spec_.navigation_policy->service_host().name() : "";
+    // A view without a service host never gets the camera, nor shows a
+    // notification.
+    const std::string service_host = spec_.service_host;
     answer_permission_requests(view_.get(), service_host);
     show_page_notifications(view_.get(), service_host);
     if (hooks_.drop) {

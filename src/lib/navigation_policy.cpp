@@ -1,6 +1,7 @@
 #include "src/lib/navigation_policy.h"
 
-#include "shell/host_match.h"
+#include "base/ascii.h"
+#include "base/host_match.h"
 
 #include <algorithm>
 
@@ -10,11 +11,7 @@ std::optional<ServiceHost> ServiceHost::from_home_url(const Url& home_url) {
     if (!home_url.host() || home_url.host()->empty()) {
         return std::nullopt;
     }
-    std::string name = *home_url.host();
-    std::ranges::transform(name, name.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return ServiceHost(std::move(name));
+    return ServiceHost(ascii_lower(*home_url.host()));
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/url.h"
 #include "opener/open_url.h"
 #include "shell/navigation_request.h"
-#include "shell/url.h"
 #include "src/lib/launch_limiter.h"
 
 #include <expected>

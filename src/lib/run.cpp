@@ -1,13 +1,13 @@
 #include "src/lib/run.h"
 
+#include "base/failure_report.h"
+#include "base/url.h"
 #include "context/asset_table.h"
 #include "context/generated_context.h"
 #include "opener/opener_extension.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
-#include "shell/url.h"
 #include "src/lib/build_settings.h"
-#include "src/lib/failure_report.h"
 #include "src/lib/setup_hook.h"
 #include "src/lib/thread_name.h"
 
@@ -22,7 +22,7 @@ namespace palvenor {
 
 namespace {
 
-constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
+constexpr std::size_t context_thread_stack_bytes = std::size_t{8} * 1024 * 1024;
 
 // Thread attributes, freed whatever happens after they were made.
 class ThreadAttributes {

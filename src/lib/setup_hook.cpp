@@ -1,8 +1,8 @@
 #include "src/lib/setup_hook.h"
 
+#include "base/failure_report.h"
 #include "context/app_constants.h"
 #include "opener/open_url.h"
-#include "src/lib/failure_report.h"
 #include "src/lib/navigation_policy.h"
 
 namespace palvenor {
@@ -25,11 +25,12 @@ std::expected<MainWindowSpec, std::string> main_window_spec(const BuildSettings&
     window_spec.height = 780.0;
     window_spec.minWidth = 380.0;
     window_spec.minHeight = 560.0;
-    window_spec.navigation_policy.emplace(
-        std::move(*service_host),
-        [opener = std::string(settings.opener)](const OpenRequest& request) {
-            return start_open_url(opener, request);
-        });
+    window_spec.service_host = service_host->name();
+    window_spec.navigation_rule =
+        NavigationPolicy(std::move(*service_host),
+                         [opener = std::string(settings.opener)](const OpenRequest& request) {
+                             return start_open_url(opener, request);
+                         });
     return window_spec;
 }
 

@@ -6,7 +6,6 @@ the page closes is withdrawn. That a page of another origin is refused is the
 core decision's (unit-tested with URLs): the navigation rule never lets such a
 page into the window."""
 
-import subprocess
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -37,12 +36,6 @@ def notifying_page(name, titles, then=""):
       }});
     </script>
     """)
-
-
-def focused_window(display):
-    output = subprocess.run(["xdotool", "getwindowfocus"], env={"DISPLAY": display},
-                            capture_output=True, text=True, timeout=10).stdout
-    return int(output.strip() or 0)
 
 
 class NotificationTest(HarnessTestCase):
@@ -78,10 +71,9 @@ class NotificationTest(HarnessTestCase):
         self.start_app(["xmessage", "-geometry", "+0+0", "holds the focus"])
         holder = self.x.wait_for_window(name="^xmessage$")
         self.x.focus(holder)
-        display = self.x.display
-        self.service.wait_for(lambda: focused_window(display) == holder, 10, "no focus moved")
+        self.service.wait_for(lambda: self.x.focused_window() == holder, 10, "no focus moved")
         server.invoke(meeting["id"])
-        self.service.wait_for(lambda: focused_window(display) == window, 30,
+        self.service.wait_for(lambda: self.x.focused_window() == window, 30,
                               "the click did not bring the window forward")
         self.assertTrue(self.service.wait_for_report("clicked"))
 

@@ -2,7 +2,6 @@
 page it shows, keys that reach the page before the menu, and the click that
 only activates an inactive window."""
 
-import subprocess
 import time
 import unittest
 
@@ -46,15 +45,6 @@ COUNTS_CLICKS = html_page(
       report('home', true);
     </script>
     """)
-
-
-def _x_tool(display, *command):
-    return subprocess.run(command, env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
-                          capture_output=True, text=True, timeout=10).stdout
-
-
-def focused_window(display):
-    return int(_x_tool(display, "xdotool", "getwindowfocus").strip() or 0)
 
 
 class WindowTest(HarnessTestCase):
@@ -123,11 +113,10 @@ class FirstClickTest(HarnessTestCase):
         # Another window of the display takes the focus.
         self.start_app(["xmessage", "-geometry", "+0+0", "holds the focus"])
         holder = self.x.wait_for_window(name="^xmessage$")
-        display = self.x.display
         self.x.focus(holder)
-        self.service.wait_for(lambda: focused_window(display) == holder, 10, "no focus moved")
+        self.service.wait_for(lambda: self.x.focused_window() == holder, 10, "no focus moved")
         self.x.click(*centre)
-        self.service.wait_for(lambda: focused_window(display) == window, 10,
+        self.service.wait_for(lambda: self.x.focused_window() == window, 10,
                               "the click did not activate the window")
         time.sleep(1.0)
         self.assertEqual(self.service.reports("press"), [])

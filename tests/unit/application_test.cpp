@@ -2,6 +2,7 @@
 #include "fake_platform.h"
 #include "recording_extension.h"
 #include "shell/app_builder.h"
+#include "src/lib/navigation_policy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_F(ApplicationTest, NavigationAsksThePolicyThenTheExtensions) {
     auto app = make_app({}, {.allows_navigation = false});
     std::vector<std::string> opened;
     auto window_spec = labelled_window_spec("main");
-    window_spec.navigation_policy = policy_for("palvenor.org", opened);
+    window_spec.navigation_rule = policy_for("palvenor.org", opened);
     auto& request = create(*app, std::move(window_spec));
     ASSERT_TRUE(request.hooks.navigation);
 

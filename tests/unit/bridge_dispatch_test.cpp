@@ -1,19 +1,14 @@
-#include "bridge/bridge_host.h"
-#include "bridge/builtin_groups.h"
-#include "bridge/channels.h"
+#include "bridge/testing/bridge_host_fixture.h"
+#include "tests/unit/response_text.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace palvenor {
 namespace {
-
-constexpr std::string_view test_key = "0123456789abcdefghij";
-const WebViewLabels main_labels{"main", "main"};
 
 // An extension that records what reaches it and answers at once.
 class RecordingExtension final : public Extension {
@@ -36,27 +31,19 @@ private:
     std::string name_;
 };
 
-// The host over an access list and a set of extensions, with one call's answers collected.
-struct Host {
+// The program's host over an access list, with an extension "test" that
+// records its calls, and one call's answers collected.
+struct Host : BridgeHostFixture {
     explicit Host(AccessList list)
-        : access(std::move(list)) {
-        for (auto& group : builtin_command_groups([](std::string_view) {})) {
-            add(std::move(group));
-        }
-        add(make_channel_extension(channels));
+        : BridgeHostFixture(std::move(list), write_to_standard_error) {
         auto recording = std::make_unique<RecordingExtension>("test");
         recorder = recording.get();
-        add(std::move(recording));
-    }
-
-    void add(std::unique_ptr<Extension> extension) {
-        const std::string name(extension->name());
-        extensions[name] = std::move(extension);
+        extensions.add(std::move(recording));
     }
 
     // Answers of posted calls (scripts), in order.
     std::vector<std::string> post(const std::string& command, std::string_view origin,
-                                  std::string_view key = test_key,
+                                  std::string_view key = fixture_key,
                                   const nlohmann::json& options = nullptr) {
         nlohmann::json message = {{"cmd", command},
                                   {"callback", 1},
@@ -66,14 +53,14 @@ struct Host {
                                   {"options", options}};
         std::vector<std::string> scripts;
         host.handle_posted_message(
-            message.dump(), *Url::parse(origin), main_labels,
+            message.dump(), *Url::parse(origin), fixture_labels,
             [&scripts](std::string script) { scripts.push_back(std::move(script)); });
         return scripts;
     }
 
     // Answers of custom-scheme calls, in order.
     std::vector<HttpResponse> fetch(std::string_view path, std::string_view origin,
-                                    std::string_view key = test_key, Headers extra = {}) {
+                                    std::string_view key = fixture_key, Headers extra = {}) {
         HttpRequest request{"POST",
                             "ipc://localhost/" + std::string(path),
                             {{"Content-Type", "application/json"},
@@ -84,25 +71,14 @@ struct Host {
                             to_bytes("{}")};
         request.headers.insert(request.headers.end(), extra.begin(), extra.end());
         std::vector<HttpResponse> answers;
-        host.handle_scheme_request(request, main_labels, [&answers](HttpResponse answer) {
+        host.handle_scheme_request(request, fixture_labels, [&answers](HttpResponse answer) {
             answers.push_back(std::move(answer));
         });
         return answers;
     }
 
-    AccessList access;
-    ChannelStore channels;
-    std::map<std::string, std::unique_ptr<Extension>, std::less<>> extensions;
     RecordingExtension* recorder = nullptr;
-    BridgeHost host{std::string(test_key), access, [this](std::string_view name) -> Extension* {
-                        const auto found = extensions.find(name);
-                        return found == extensions.end() ? nullptr : found->second.get();
-                    }};
 };
-
-std::string body_text(const HttpResponse& response) {
-    return std::string(response.body.begin(), response.body.end());
-}
 
 std::string percent_encoded(std::string_view key) {
     std::string encoded;
@@ -163,14 +139,16 @@ TEST(BridgeDispatch, FetchesStoredChannelValuesOnce) {
     Host host(compiled_access_list());
     const std::uint32_t id = host.channels.store(nlohmann::json({1, 2}));
     const Headers header = {{"Vantrel-Channel-Id", std::to_string(id)}};
-    const auto first = host.fetch("plugin%3A__VANTREL_CHANNEL__%7Cfetch", remote, test_key, header);
+    const auto first =
+        host.fetch("plugin%3A__VANTREL_CHANNEL__%7Cfetch", remote, fixture_key, header);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(find_header(first[0].headers, "Vantrel-Response"), "ok");
     EXPECT_EQ(body_text(first[0]), "[1,2]");
-    const auto again = host.fetch("plugin%3A__VANTREL_CHANNEL__%7Cfetch", remote, test_key, header);
+    const auto again =
+        host.fetch("plugin%3A__VANTREL_CHANNEL__%7Cfetch", remote, fixture_key, header);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(body_text(again[0]), "\"data not found\"");
-    const auto unreadable = host.post("plugin:__VANTREL_CHANNEL__|fetch", remote, test_key,
+    const auto unreadable = host.post("plugin:__VANTREL_CHANNEL__|fetch", remote, fixture_key,
                                       {{"headers", {{"Vantrel-Channel-Id", "x1"}}}});
     ASSERT_EQ(unreadable.size(), 1u);
     EXPECT_EQ(unreadable[0],
@@ -178,9 +156,9 @@ TEST(BridgeDispatch, FetchesStoredChannelValuesOnce) {
 }
 
 TEST(BridgeDispatch, DropsAWrongKeyWithALineThatNamesNoKey) {
-    std::string near_miss(test_key);
+    std::string near_miss(fixture_key);
     near_miss.back() = 'X';
-    for (const std::string& key : {near_miss, std::string(), std::string(test_key) + "0"}) {
+    for (const std::string& key : {near_miss, std::string(), std::string(fixture_key) + "0"}) {
         Host host(compiled_access_list());
         testing::internal::CaptureStderr();
         const auto scripts = host.post("plugin:opener|open_url", remote, key);
@@ -190,8 +168,8 @@ TEST(BridgeDispatch, DropsAWrongKeyWithALineThatNamesNoKey) {
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(std::ranges::count(diagnostics, '\n'), 2) << diagnostics;
         EXPECT_NE(diagnostics.find("wrong bridge key"), std::string::npos) << diagnostics;
-        EXPECT_EQ(diagnostics.find(test_key), std::string::npos);
-        EXPECT_EQ(diagnostics.find(test_key.substr(0, 8)), std::string::npos);
+        EXPECT_EQ(diagnostics.find(fixture_key), std::string::npos);
+        EXPECT_EQ(diagnostics.find(fixture_key.substr(0, 8)), std::string::npos);
         if (!key.empty()) {
             EXPECT_EQ(diagnostics.find(key), std::string::npos);
         }
@@ -222,10 +200,10 @@ TEST(BridgeDispatch, AnswersDeeplyNestedAndLargeCallsWithoutHarm) {
     const std::string nested = std::string(depth, '[') + std::string(depth, ']');
     const std::string message =
         R"({"cmd":"plugin:opener|open_url","callback":1,"error":2,"payload":)" + nested +
-        R"(,"__VANTREL_INVOKE_KEY__":")" + std::string(test_key) + "\"}";
+        R"(,"__VANTREL_INVOKE_KEY__":")" + std::string(fixture_key) + "\"}";
     std::vector<std::string> scripts;
     host.host.handle_posted_message(
-        message, *Url::parse(remote), main_labels,
+        message, *Url::parse(remote), fixture_labels,
         [&scripts](std::string script) { scripts.push_back(std::move(script)); });
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0], "window.__VANTREL_INTERNALS__.runCallback(2, \"Command "
@@ -234,13 +212,13 @@ TEST(BridgeDispatch, AnswersDeeplyNestedAndLargeCallsWithoutHarm) {
     HttpRequest request{"POST",
                         "ipc://localhost/nothing",
                         {{"Content-Type", "application/json"},
-                         {"Vantrel-Invoke-Key", std::string(test_key)},
+                         {"Vantrel-Invoke-Key", std::string(fixture_key)},
                          {"Origin", std::string(local)},
                          {"Vantrel-Callback", "1"},
                          {"Vantrel-Error", "2"}},
                         to_bytes(nested)};
     std::vector<HttpResponse> answers;
-    host.host.handle_scheme_request(request, main_labels, [&answers](HttpResponse answer) {
+    host.host.handle_scheme_request(request, fixture_labels, [&answers](HttpResponse answer) {
         answers.push_back(std::move(answer));
     });
     ASSERT_EQ(answers.size(), 1u);
@@ -251,7 +229,7 @@ TEST(BridgeDispatch, ShowsABadPostedTextInTheConsoleOnly) {
     Host host(compiled_access_list());
     std::vector<std::string> scripts;
     host.host.handle_posted_message(
-        "{}", *Url::parse(remote), main_labels,
+        "{}", *Url::parse(remote), fixture_labels,
         [&scripts](std::string script) { scripts.push_back(std::move(script)); });
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0], "console.error(\"JSON error: missing field `cmd`\")");

@@ -1,5 +1,6 @@
 #include "bridge/header_values.h"
 #include "bridge/request_rules.h"
+#include "tests/unit/response_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 
 namespace palvenor {
 namespace {
-
-std::string body_text(const HttpResponse& response) {
-    return std::string(response.body.begin(), response.body.end());
-}
 
 std::optional<std::string> header(const HttpResponse& response, std::string_view name) {
     const auto value = find_header(response.headers, name);

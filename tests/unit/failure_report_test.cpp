@@ -1,4 +1,4 @@
-#include "src/lib/failure_report.h"
+#include "base/failure_report.h"
 
 #include <gtest/gtest.h>
 

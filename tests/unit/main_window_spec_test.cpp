@@ -70,7 +70,8 @@ TEST(MainWindowSpec, EveryOtherFieldStartsAtTheShellsDefault) {
         {"dataStoreIdentifier", window_spec.dataStoreIdentifier.has_value()},
         {"backgroundThrottling", window_spec.backgroundThrottling.has_value()},
         {"proxyUrl", window_spec.proxyUrl.has_value()},
-        {"navigation_policy", window_spec.navigation_policy.has_value()},
+        {"navigation_rule", static_cast<bool>(window_spec.navigation_rule)},
+        {"service_host", !window_spec.service_host.empty()},
     };
     for (const auto& row : absent) {
         EXPECT_FALSE(row.present) << row.field;
@@ -129,11 +130,15 @@ TEST(MainWindowSpec, TheMainWindowsValuesAndPolicy) {
     EXPECT_EQ(window_spec->minWidth, 380.0);
     EXPECT_EQ(window_spec->minHeight, 560.0);
     EXPECT_FALSE(window_spec->maxWidth.has_value());
-    ASSERT_TRUE(window_spec->navigation_policy.has_value());
+    EXPECT_EQ(window_spec->service_host, "palvenor.org");
+    ASSERT_TRUE(window_spec->navigation_rule);
 
-    const auto& policy = *window_spec->navigation_policy;
-    EXPECT_TRUE(policy(*Url::parse("https://a.b.palvenor.org:8443/x")));
-    EXPECT_FALSE(policy(*Url::parse("https://notpalvenor.org/?q=1")));
+    const auto allows = [&](std::string_view target) {
+        return window_spec->navigation_rule(*Url::parse(target), NavigationFrame::top,
+                                            NavigationInitiator::user);
+    };
+    EXPECT_TRUE(allows("https://a.b.palvenor.org:8443/x"));
+    EXPECT_FALSE(allows("https://notpalvenor.org/?q=1"));
     EXPECT_EQ(opener.opened_once(1), "https://notpalvenor.org/?q=1\n");
 }
 

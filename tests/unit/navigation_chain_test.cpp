@@ -1,4 +1,5 @@
 #include "shell/navigation_chain.h"
+#include "src/lib/navigation_policy.h"
 
 #include <gtest/gtest.h>
 

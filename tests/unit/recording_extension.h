@@ -2,7 +2,7 @@
 
 // An extension that writes what the shell does with it into a shared log.
 
-#include "shell/extension.h"
+#include "bridge/extension.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "bridge/replies.h"
 #include "bridge/scheme_answers.h"
+#include "tests/unit/response_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 
 namespace palvenor {
 namespace {
-
-std::string body_text(const HttpResponse& response) {
-    return std::string(response.body.begin(), response.body.end());
-}
 
 std::string header(const HttpResponse& response, std::string_view name) {
     return std::string(find_header(response.headers, name).value_or("<none>"));

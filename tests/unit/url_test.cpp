@@ -1,5 +1,5 @@
-#include "shell/http.h"
-#include "shell/url.h"
+#include "base/http.h"
+#include "base/url.h"
 
 #include <gtest/gtest.h>
 

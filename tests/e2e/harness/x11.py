@@ -98,6 +98,10 @@ class X11:
     def focus(self, window):
         self._run("xdotool", "windowfocus", "--sync", str(window))
 
+    def focused_window(self):
+        """The id of the window that has the input focus; 0 when none has."""
+        return int(self._run("xdotool", "getwindowfocus").stdout.strip() or 0)
+
     def key(self, keys, window=None):
         """Presses keys such as "ctrl+q" through XTEST, into `window` when given
         (it gets the input focus first: synthetic events sent to a window are

@@ -16,11 +16,9 @@
 #include <optional>
 #include <vector>
 
-namespace palvenor {
+namespace palvenor::gtk {
 
 namespace {
-
-using gtk::GObjectPtr;
 
 // The window icon over the compiled-in pixels, which outlive the process's
 // every window; nothing is copied.
@@ -29,7 +27,7 @@ GObjectPtr<GdkPixbuf> window_icon_pixbuf(const WindowIcon& icon) {
         icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) {
         return nullptr;
     }
-    return gtk::adopt(gdk_pixbuf_new_from_data(
+    return adopt(gdk_pixbuf_new_from_data(
         icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
         static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
 }
@@ -47,19 +45,18 @@ public:
         if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
             return {};
         }
-        return gtk::install_menu_bar(app_.get(), menu);
+        return install_menu_bar(app_.get(), menu);
     }
 
     std::expected<std::shared_ptr<PlatformWebView>, std::string>
     create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
-        auto& context =
-            context_for(request.window_spec.incognito ? gtk::WebsiteDataStorage::ephemeral
-                                                      : gtk::WebsiteDataStorage::persistent);
+        auto& context = context_for(request.window_spec.incognito ? WebsiteDataStorage::ephemeral
+                                                                  : WebsiteDataStorage::persistent);
         for (const auto& scheme : request.schemes) {
             context.add_scheme(scheme);
         }
-        auto slot = std::make_shared<std::weak_ptr<gtk::WebViewHost>>();
-        auto host = gtk::WebViewHost::create(
+        auto slot = std::make_shared<std::weak_ptr<WebViewHost>>();
+        auto host = WebViewHost::create(
             app_.get(), context, std::move(request),
             [this, slot, on_destroyed = std::move(on_destroyed)] {
                 std::erase_if(hosts_, [&](const auto& host) { return host == slot->lock(); });
@@ -78,11 +75,11 @@ public:
 
     void quit() override { g_application_quit(G_APPLICATION(app_.get())); }
 
-    void post(std::function<void()> task) override { gtk::post_to_main_loop(std::move(task)); }
+    void post(std::function<void()> task) override { post_to_main_loop(std::move(task)); }
 
 private:
     static void activated(GApplication* /*app*/, gpointer data) {
-        gtk::guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });
+        guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });
     }
 
     // The first activation is the loop's "ready"; a later one comes from a
@@ -105,15 +102,15 @@ private:
         if (options_.first_host.empty() || g_application_get_is_remote(G_APPLICATION(app_.get()))) {
             return;
         }
-        webkit_web_context_prefetch_dns(context_for(gtk::WebsiteDataStorage::persistent).get(),
+        webkit_web_context_prefetch_dns(context_for(WebsiteDataStorage::persistent).get(),
                                         options_.first_host.c_str());
     }
 
-    gtk::WebContext& context_for(gtk::WebsiteDataStorage storage) {
-        auto& context = storage == gtk::WebsiteDataStorage::persistent ? persistent_ : ephemeral_;
+    WebContext& context_for(WebsiteDataStorage storage) {
+        auto& context = storage == WebsiteDataStorage::persistent ? persistent_ : ephemeral_;
         if (!context) {
-            context = std::make_unique<gtk::WebContext>(storage, options_.identifier,
-                                                        options_.mock_capture_devices);
+            context = std::make_unique<WebContext>(storage, options_.identifier,
+                                                   options_.mock_capture_devices);
         }
         return *context;
     }
@@ -121,12 +118,16 @@ private:
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
     std::function<void()> on_ready_;
-    std::unique_ptr<gtk::WebContext> persistent_;
-    std::unique_ptr<gtk::WebContext> ephemeral_;
-    std::vector<std::shared_ptr<gtk::WebViewHost>> hosts_;
+    std::unique_ptr<WebContext> persistent_;
+    std::unique_ptr<WebContext> ephemeral_;
+    std::vector<std::shared_ptr<WebViewHost>> hosts_;
 };
 
 } // namespace
+
+} // namespace palvenor::gtk
+
+namespace palvenor {
 
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
@@ -146,10 +147,10 @@ make_platform(const PlatformOptions& options) {
         return std::unexpected(std::string("cannot register the application: ") + error->message);
     }
     gtk::offer_download_notice_actions(G_APPLICATION(app.get()), options.opener);
-    if (auto icon = window_icon_pixbuf(options.window_icon)) {
+    if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }
-    return std::make_unique<GtkPlatform>(std::move(app), options);
+    return std::make_unique<gtk::GtkPlatform>(std::move(app), options);
 }
 
 } // namespace palvenor

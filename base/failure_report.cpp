@@ -1,4 +1,4 @@
-#include "src/lib/failure_report.h"
+#include "base/failure_report.h"
 
 #include <array>
 #include <cstdlib>
@@ -11,10 +11,10 @@ namespace palvenor {
 namespace {
 
 // Source positions are reported relative to the source tree; its root is
-// where this file's own path ends in "src/lib/failure_report.cpp".
+// where this file's own path ends in "base/failure_report.cpp".
 std::string_view relative_to_source_tree(std::string_view path) {
     constexpr std::string_view this_file = __FILE__;
-    constexpr std::string_view suffix = "src/lib/failure_report.cpp";
+    constexpr std::string_view suffix = "base/failure_report.cpp";
     if (this_file.ends_with(suffix)) {
         const auto root = this_file.substr(0, this_file.size() - suffix.size());
         if (!root.empty() && path.starts_with(root)) {

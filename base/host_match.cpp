@@ -1,4 +1,4 @@
-#include "shell/host_match.h"
+#include "base/host_match.h"
 
 namespace palvenor {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/state_store.h"
+#include "base/url.h"
 #include "bridge/call.h"
-#include "shell/state_store.h"
-#include "shell/url.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "shell/url.h"
+#include "base/url.h"
 
 #include <glib.h>
 
