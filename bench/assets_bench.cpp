@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of serving the embedded placeholder page: one asset read (a whole
 // Brotli decompression) and one answer of the embedded-content scheme (the
 // read, the key fallbacks and the content type).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own work for one bridge call, as a page's refused call costs it:
 // the request rules (or the posted-text parser), the key test, the access
 // test, dispatch and the answer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Hostile loads on the page bridge, and what they cost the host.
 
 The test program loads a page from a local fixture service (through

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Round trips of the page bridge against the engine's own floor.
 
 The test program loads a benchmark page from a local fixture service (through

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Start-up of the program on a realistic page, against its peers.
 
 Every program loads the page of ../shared/bench-site/ (beside the repository)

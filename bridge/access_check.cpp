@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/access_check.h"
 
 #include "base/ascii.h"

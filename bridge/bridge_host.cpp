@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/bridge_host.h"
 
 #include "bridge/access_check.h"

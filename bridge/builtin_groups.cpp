@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/builtin_groups.h"
 
 #include "bridge/header_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/channels.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/command_key.h"
 
 namespace palvenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/events.h"
 
 #include "bridge/json_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/header_values.h"
 
 #include "base/ascii.h"

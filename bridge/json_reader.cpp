@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/json_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/page_scripts.h"
 
 #include "bridge/json_text.h"

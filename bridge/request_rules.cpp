@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/request_rules.h"
 
 #include "bridge/header_values.h"

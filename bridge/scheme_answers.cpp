@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/scheme_answers.h"
 
 #include "bridge/json_text.h"

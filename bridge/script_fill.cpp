@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/script_fill.h"
 
 namespace palvenor {

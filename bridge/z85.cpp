@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/z85.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # palvenor_embed_text(TARGET <target> HEADER <name.h> NAMESPACE <ns> FILES <file>...)
 #
 # Turns each text file into a `std::string_view` constant named after the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 add_library(palvenor_warnings INTERFACE)
 target_compile_options(palvenor_warnings INTERFACE -Wall -Wextra -Wpedantic
     # g++ 12 reports a false -Wrestrict on "literal" + std::string at -O2 (fixed in g++ 13).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Script mode: writes OUT, a header with one string constant per file in FILES.
 file(WRITE "${OUT}.tmp" "// Generated from source files at build time; do not edit.\n#pragma once\n\n#include <string_view>\n\nnamespace ${NAMESPACE} {\n")
 foreach(file IN LISTS FILES)

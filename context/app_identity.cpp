@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/app_identity.h"
 
 #include "context/app_constants.h"

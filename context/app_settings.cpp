@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/app_settings.h"
 
 #include "context/app_constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manifests of the extensions this program contains: the window shell's
 // built-in command groups and the link-opening extension. Each command has
 // an "allow-" and a "deny-" permission; the program declares no capability,

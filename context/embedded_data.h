@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The data that palvenor_generate writes at build time (see generate/main.cpp):

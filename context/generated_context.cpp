@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/generated_context.h"
 
 #include "context/app_constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/semantic_version.h"
 
 #include <algorithm>

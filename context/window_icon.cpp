@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/window_icon.h"
 
 #include "context/embedded_data.h"

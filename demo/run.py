@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs a Palvenor program against a small local demo service.
 
 The service plays the hosts palvenor.test and docs.palvenor.test from the

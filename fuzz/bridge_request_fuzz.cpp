@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the "ipc" scheme's request rules, and the host behind them, requests
 // of any method, header fields, body and URL. Every request must end with at
 // most one answer (exactly one unless the key test drops it), and every

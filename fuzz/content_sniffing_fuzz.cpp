@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the leading-bytes sniffing and the embedded answers' content-type rule
 // bytes of any kind: the answer must be that of a plain reference that walks
 // the signature table byte by byte, and a content type of the table (or none).

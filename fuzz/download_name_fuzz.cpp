@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the download-name rules suggested names of any bytes and folders in
 // which any of a name's numbered variants are taken. The saved name must stay
 // in the download folder, be the server's name after its last "/" (or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the embedded-content scheme's answers request URLs of any shape,
 // against a table whose keys the input chooses. Every answer must be the
 // asset that a plain reading of the URL names (or its fallbacks), with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A JSON value of any type made from fuzzer input, for the targets that feed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the bridge's header-value readers texts of any bytes: each must give
 // the answer of a plain reference (a number read digit by digit against the
 // 32-bit limit, a decoder of "%XX", a media type read by hand), and

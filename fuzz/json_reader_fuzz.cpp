@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads any bytes with the bridge's JSON reader and holds it to the JSON
 // library's own reader: the same texts are JSON and give the same values, and
 // a fault's description stays short whatever the text.

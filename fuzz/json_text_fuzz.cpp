@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the JSON text writer values of any shape, texts of any bytes
 // included, and the script writer the texts it makes. What the writer gives
 // must read back as the same value; a value it refuses must hold a text that

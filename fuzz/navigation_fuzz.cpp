@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the main window's navigation hook chain, and the policy inside it,
 // URL texts of any shape. A navigation may stay in the window only when a
 // plain reading of the text, the way web engines split a URL, finds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the message port's parser, and the host behind it, posted texts of
 // any shape. Each text must give at most one script to evaluate.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds the custom-scheme response head answers with fields of any names and
 // values. The head must be one that an HTTP reader takes apart into the same
 // fields again (lower-case tokens, each once, no byte that could end a line),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the packaging icons: a red five-pointed star on a transparent
 # background. The star is drawn once on a large canvas and scaled down to each
 # size, so every size is smoothly anti-aliased from the same artwork.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/opener_commands.h"
 
 #include "opener/open_url.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/opener_config.h"
 
 namespace palvenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/opener_extension.h"
 
 #include "generated/opener_scripts.h"

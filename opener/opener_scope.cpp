@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/opener_scope.h"
 
 #include <algorithm>

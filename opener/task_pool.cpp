@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/task_pool.h"
 
 namespace palvenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/app_builder.h"
 
 #include "bridge/bridge_key.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/content_type.h"
 
 #include <algorithm>

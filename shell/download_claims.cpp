@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/download_claims.h"
 
 namespace palvenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/download_notice.h"
 
 namespace palvenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/drag_events.h"
 
 #include <glib.h>

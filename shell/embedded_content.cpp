@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/embedded_content.h"
 
 #include "shell/content_type.h"

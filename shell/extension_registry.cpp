@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/extension_registry.h"
 
 #include <algorithm>

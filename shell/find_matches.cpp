@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/find_matches.h"
 
 namespace palvenor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/load_recovery.h"
 
 #include "base/host_match.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/navigation_chain.h"
 
 namespace palvenor {

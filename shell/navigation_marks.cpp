@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/navigation_marks.h"
 
 #include "base/url.h"

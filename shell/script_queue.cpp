@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/script_queue.h"
 
 namespace palvenor {

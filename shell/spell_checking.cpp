@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/spell_checking.h"
 
 #include <algorithm>

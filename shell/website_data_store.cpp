@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/website_data_store.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "src/lib/build_settings.h"
 
 #ifndef PALVENOR_MOCK_CAPTURE_DEVICES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure_report.h"
 #include "src/lib/run.h"
 

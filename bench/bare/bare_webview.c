@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The start-up benchmark's baseline: one GTK window holding one WebKitGTK web
  * view that loads the given URL, with every setting at its default. With
  * "--sandbox" the web processes run in the engine's bubblewrap sandbox, as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core of the bridge object: the pattern, the call dispatch, callbacks,
 // invoke and event delivery.
 ;(function () {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drag regions: a press on an element marked with data-vantrel-drag-region
 // asks the host to drag the window; a double click on one asks it to
 // toggle maximisation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event group's page side: unregistering a listener drops its callback.
 Object.defineProperty(window, '__VANTREL_EVENT_PLUGIN_INTERNALS__', {
   value: {

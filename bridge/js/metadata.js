@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labels of this web view and of its window.
 Object.defineProperty(window.__VANTREL_INTERNALS__, 'metadata', {
   value: {

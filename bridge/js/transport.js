@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge object's postMessage: carries one call message to the host, over
 // the "ipc" custom scheme until that fails once in this document, then over
 // the message port.

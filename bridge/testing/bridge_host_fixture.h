@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The host as the program sets it up, for the bridge's benchmark, fuzzers and

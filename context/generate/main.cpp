@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palvenor_generate: the build-time tool that turns the front-end folder and
 // the window icon into C++ source compiled into the program.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/generate/png_decode.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/generate/source_writer.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catches link clicks that would open a new window (target "_blank", or
 // Shift or Control held) and asks the host to open the URL instead.
 window.addEventListener('click', function (event) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/about_panel.h"
 
 #include "shell/cocoa/strings.h"

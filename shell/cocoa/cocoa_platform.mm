@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macOS platform: NSApplication runs the event loop, and each window
 // holds one WKWebView.
 

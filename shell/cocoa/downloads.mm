@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/downloads.h"
 
 #include "shell/cocoa/main_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/file_chooser.h"
 
 #import <AppKit/AppKit.h>

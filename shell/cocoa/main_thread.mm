@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/main_thread.h"
 
 #include "base/failure_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/main_window.h"
 
 #include "shell/appkit_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/media_permission.h"
 
 #include "base/url.h"

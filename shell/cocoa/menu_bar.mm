@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/menu_bar.h"
 
 #include "shell/appkit_input.h"

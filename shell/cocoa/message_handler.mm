@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/message_handler.h"
 
 #include "shell/cocoa/main_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/navigation_delegate.h"
 
 #include "shell/cocoa/downloads.h"

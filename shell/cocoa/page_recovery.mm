@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/page_recovery.h"
 
 #include "shell/cocoa/main_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/page_view.h"
 
 #include "shell/cocoa/file_drops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/pointer_buttons.h"
 
 #include "shell/appkit_input.h"

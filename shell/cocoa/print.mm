@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/print.h"
 
 #import <AppKit/AppKit.h>

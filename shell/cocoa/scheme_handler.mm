@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/scheme_handler.h"
 
 #include "shell/cocoa/main_thread.h"

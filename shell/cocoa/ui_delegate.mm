@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/ui_delegate.h"
 
 #include "shell/cocoa/file_chooser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/web_view.h"
 
 #include "generated/cocoa_message_port_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/cocoa/web_view_configuration.h"
 
 #include "shell/appkit_window.h"

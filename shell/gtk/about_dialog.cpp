@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/about_dialog.h"
 
 namespace palvenor::gtk {

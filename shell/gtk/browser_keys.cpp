@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/browser_keys.h"
 
 #include "shell/gtk/find_bar.h"

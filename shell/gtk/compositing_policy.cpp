@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/compositing_policy.h"
 
 #include "shell/compositing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/download_notices.h"
 
 #include "opener/open_url.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/downloads.h"
 
 #include "shell/download_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/expose_repaint.h"
 
 #include <gdk/gdkx.h>

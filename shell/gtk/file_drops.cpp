@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/file_drops.h"
 
 #include "shell/drag_events.h"

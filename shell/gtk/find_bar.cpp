@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/find_bar.h"
 
 #include "shell/find_matches.h"

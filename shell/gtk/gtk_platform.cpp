@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 

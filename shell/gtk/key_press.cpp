@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/key_press.h"
 
 namespace palvenor::gtk {

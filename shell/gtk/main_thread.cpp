@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/main_thread.h"
 
 #include "base/failure_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/main_window.h"
 
 #include "shell/gtk/gobject_ptr.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/media_permission.h"
 
 #include "base/url.h"

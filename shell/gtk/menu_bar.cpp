@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/menu_bar.h"
 
 #include "shell/gtk/about_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/pointer_buttons.h"
 
 #include "shell/gtk/gobject_ptr.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/scheme_requests.h"
 
 #include "shell/gtk/gobject_ptr.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/spell_checking.h"
 
 #include "shell/spell_checking.h"

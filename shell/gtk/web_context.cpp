@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/web_context.h"
 
 #include "shell/gtk/downloads.h"

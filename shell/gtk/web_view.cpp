@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gtk/web_view.h"
 
 #include "generated/message_port_scripts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "src/lib/launch_limiter.h"
 
 namespace palvenor {

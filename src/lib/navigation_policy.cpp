@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "src/lib/navigation_policy.h"
 
 #include "base/ascii.h"

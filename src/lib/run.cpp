@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "src/lib/run.h"
 
 #include "base/failure_report.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compiles every file of the macOS backend (shell/cocoa/*.mm) as Objective-C++
 with automatic reference counting, -fsyntax-only -Werror, against GNUstep's
 AppKit and Foundation headers and the declarations in shim/ of what the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The page bridge in the real engine, as the service's page meets it: the
 bridge object and its descriptors, every call refused by the access list
 through both transports, the "ipc" scheme's answers to requests the page makes

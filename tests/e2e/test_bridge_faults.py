@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a hostile or careless page can do to the page bridge, in the real
 engine: payloads that cannot be encoded, on both transports; a flood of
 calls with a wrong key; calls too large to take, and parse faults of large

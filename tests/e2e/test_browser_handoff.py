@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Handing links to the browser in the real engine: only the top frame's, never
 waiting for the opener, and a page's own launches limited."""
 

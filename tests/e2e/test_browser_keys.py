@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The keys every browser window answers, in the real engine: reload (and
 reload bypassing the cache), zoom by keys and by Control-scroll, the find bar,
 and back and forward. None of them is a menu item; the page gets each key

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The web view composites with the GPU only where there is one; a compositing
 mode that the user sets wins. The page sees the mode through the
 (-webkit-transform-3d) media query, which holds only with accelerated

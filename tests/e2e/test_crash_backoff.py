@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A page process that keeps crashing in the real engine: the reloads back off,
 the stopped page stands in after several crashes, and Quit still ends the
 program at once."""

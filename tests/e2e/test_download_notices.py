@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Download notices in the real engine: a finished download is announced by
 one desktop notification (a stand-in notification server on the test's
 session bus), whose button shows the folder through the system opener; a

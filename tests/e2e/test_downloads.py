@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Downloads in the real engine: saved without a question into the download
 folder under a free name, never over an existing file, never outside the
 folder whatever name the server suggests, and the page stays where it was."""

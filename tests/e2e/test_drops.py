@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drags onto the window in the real engine: the host takes every drag, of
 files or of anything else, so the page's own drag-and-drop handling sees
 nothing and a dropped file never replaces the page. The drags come from a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """File inputs in the real engine: the system's file chooser, modal for the
 window; several files when the input allows several, the chosen files handed
 to the page, none when the chooser is cancelled."""

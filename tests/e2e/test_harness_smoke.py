@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The harness itself, proven against a small stand-in program instead of the
 real one: the fixture service behind the proxy, reports, the recorder's log,
 windows, keys, screenshots, closing, exit status and standard error."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program's life in the real engine: how it ends, a start that cannot
 open a display, website data kept across runs, a crashed page process, and a
 second launch."""

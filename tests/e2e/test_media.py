@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Camera and microphone in the real engine (the test program uses the
 engine's mock devices): granted without a prompt to the service's pages and
 its subdomains', while screen capture is refused. That a page of another

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The web view's side of the page bridge in the real engine: the message port
 exists in the top frame only, keeps its private channel from the page, and
 carries texts to the host and answers back; the "ipc" scheme reaches the host

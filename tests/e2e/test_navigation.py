@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The main window's navigation rule in the real engine: what loads in the
 window, what goes to the system opener (the recorder here) and what is refused."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Web notifications in the real engine: a page of the service (or of a
 subdomain) gets the permission without a prompt, and its notifications reach
 the desktop's notification server (a stand-in on the test's session bus);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The side pointer buttons in the real engine: X buttons 8 and 9 reach the
 page as mouse events of buttons 3 and 4 and go back and forward in history,
 unless the page cancels the "mouseup"; the engine itself never sees them."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Printing in the real engine: a frame's print() shows no print dialog; only
 the program's print command prints."""
 

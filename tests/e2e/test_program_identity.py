@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How the program shows itself to the system: its process name, the demo's
 identity of its own, and nothing left running once the window has closed."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a menu or a dialog covered shows the page again once it has gone, with
 accelerated compositing and without: each menu of the menu bar, the page's
 context menu, the About dialog and the file chooser, over a page of one colour."""

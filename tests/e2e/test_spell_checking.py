@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Spell checking in the real engine: in a text field, a misspelled word of
 the user's language is marked, and the context menu offers the checker's
 suggestions, one of which replaces the word."""

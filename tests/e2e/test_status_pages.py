@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program's own status pages in the real engine: a service that cannot be
 reached (down at start, refusing while the program runs), the "Try again"
 button, a connection that is not secure, and light and dark desktops."""

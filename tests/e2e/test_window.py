@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The main window in the real engine: its title, size and limits, the home
 page it shows, keys that reach the page before the menu, and the click that
 only activates an inactive window."""

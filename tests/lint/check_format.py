@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that every C++ and Objective-C++ file git tracks is formatted as
 the repository's .clang-format says: clang-format's dry run, each difference
 an error. `./x format` fixes what this finds.

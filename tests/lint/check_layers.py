@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Fails on an include that reaches up a layer: each folder of the sources is
 one layer (one library of the build), and a file may include only headers of
 its own layer and of the layers listed for it below. The libraries link only

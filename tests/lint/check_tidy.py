@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs clang-tidy (the repository's .clang-tidy) on every translation unit
 of the core in a build's compile_commands.json, in parallel; any finding
 fails. The backends' glue and the tests are left out: the checks are about

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/access_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/asset_table.h"
 #include "fake_platform.h"
 #include "recording_extension.h"

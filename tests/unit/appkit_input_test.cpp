@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/appkit_input.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/appkit_window.h"
 
 #include <gtest/gtest.h>

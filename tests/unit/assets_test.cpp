@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "context/asset_table.h"
 #include "context/window_icon.h"
 #include "tests/unit/stored_brotli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/testing/bridge_host_fixture.h"
 #include "tests/unit/response_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/events.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/header_values.h"
 #include "bridge/request_rules.h"
 #include "tests/unit/response_text.h"

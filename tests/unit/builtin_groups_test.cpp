@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/builtin_groups.h"
 
 #include <gtest/gtest.h>

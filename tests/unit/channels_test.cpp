@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/channel_messages.h"
 #include "bridge/channels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/download_name.h"
 #include "tests/unit/temporary_folder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/embedded_content.h"
 #include "tests/unit/stored_brotli.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A platform that records what the shell asks of it, for tests of the core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/foundation_load_failure.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/line_throttle.h"
 
 #include <gtest/gtest.h>

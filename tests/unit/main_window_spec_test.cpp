@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/main_window_spec.h"
 #include "src/lib/setup_hook.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/media_permission.h"
 
 #include <gtest/gtest.h>

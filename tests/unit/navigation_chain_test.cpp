@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/navigation_chain.h"
 #include "src/lib/navigation_policy.h"
 

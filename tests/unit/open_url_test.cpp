@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/open_url.h"
 
 #include <glib.h>

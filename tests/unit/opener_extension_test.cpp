@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opener/opener_commands.h"
 #include "opener/opener_config.h"
 #include "opener/opener_extension.h"

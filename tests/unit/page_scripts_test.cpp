@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/builtin_groups.h"
 #include "bridge/page_scripts.h"
 #include "opener/opener_extension.h"

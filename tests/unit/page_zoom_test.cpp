@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/page_zoom.h"
 
 #include <gtest/gtest.h>

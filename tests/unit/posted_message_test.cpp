@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/posted_message.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/replies.h"
 #include "bridge/scheme_answers.h"
 #include "tests/unit/response_text.h"

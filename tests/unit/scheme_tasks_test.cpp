@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/scheme_tasks.h"
 
 #include <gtest/gtest.h>

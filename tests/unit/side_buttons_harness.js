@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs side-button scripts against a small stand-in for a page and prints, as
 // JSON, what each one did. Usage: node side_buttons_harness.js CASES.json
 // where CASES.json is an array of {script, element, prevent}: whether a

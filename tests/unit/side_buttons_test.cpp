@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/side_buttons.h"
 
 #include <glib.h>

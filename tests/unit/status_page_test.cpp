@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/status_page.h"
 
 #include <gtest/gtest.h>

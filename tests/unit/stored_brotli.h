@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Test helper: wraps bytes in a valid Brotli stream without compressing them

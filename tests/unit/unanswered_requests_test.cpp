@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/unanswered_requests.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/http.h"
 #include "base/url.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/webkit_navigation.h"
 
 #include <gtest/gtest.h>

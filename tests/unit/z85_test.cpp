@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bridge/bridge_key.h"
 #include "bridge/z85.h"
 

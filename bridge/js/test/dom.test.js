@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict'
 
 // The page scripts that watch the pointer: drag regions and the link-click catcher.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict'
 
 // The bridge key must stay in the transport's closure: a page that replaces

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small stand-in for a page, enough to run the bridge scripts in Node: a
 // fresh script realm with a window, fetch, the message port, a console that
 // records, and minimal DOM events and elements.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's message port: window.ipc.postMessage(text) hands the text to the
 // host's "ipc" message handler. The handler and its postMessage are taken now,
 // before any page script runs, so that a page that replaces window.webkit or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs in the page's world of the top frame, before any page script. A link
 // element that is not in the document ("a = document.createElement('a');
 // a.href = ...; a.download = ...; a.click()", the usual way to save a file the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's message port: window.ipc.postMessage(text) hands the text to the
 // host. The host's message handler lives in an isolated script world that the
 // page cannot reach; at document start that world sends this one a

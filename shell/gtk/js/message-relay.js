@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs in the host's isolated script world of the top frame, the only place
 // that holds the "ipc" message handler. It hands the page's world one end of a
 // private channel (taken there by the message port script) and forwards each

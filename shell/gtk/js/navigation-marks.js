@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs in the host's isolated script world of every frame, where the page
 // cannot reach it. It tells the host, before the engine asks about the
 // navigation that follows, what the engine does not say: in every frame, that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AppKit and Foundation declarations that the macOS backend uses and
 // GNUstep's headers lack, written from Apple's public API (macOS SDK) with
 // the same names, types and availability. The compile check includes this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small window at the top-left corner of the screen that offers a drag:
 //
 //   palvenor-drag-source files PATH...   the files, as "text/uri-list"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end harness: the program under test in its own X display, session bus
 and home, against a local fixture service that plays every web host."""
 

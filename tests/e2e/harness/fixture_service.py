@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The fixture service: one local HTTP server that answers for every host.
 
 The program under test reaches it as its HTTP proxy, so a request for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A stand-in for the desktop's notification server on the test's session bus.
 
 Owns org.freedesktop.Notifications, which GLib's GNotification uses on a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The notification server stand-in (notification_server.py), driven from a test."""
 
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A gate in front of the fixture service, to play a service that is down.
 
 The program is given the gate as its HTTP proxy. The gate either refuses

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The test's own world: an X display, a session bus, a home folder, and the
 program under test started into them.
 """

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A stand-in for the program under test, used by the harness's own smoke test.
 
 It fetches a page through the proxy, reports to the fixture service, runs the

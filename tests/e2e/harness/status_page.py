@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program's status page as it looks on screen (shell/pages/status-page.html)."""
 
 # The page's background and button on a light desktop, and its background on a dark one.

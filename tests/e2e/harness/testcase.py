@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The base class of the end-to-end tests."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reading and driving windows on the test's X display.
 
 xdotool finds windows, moves the focus and types keys; xprop reads titles and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 'use strict'
 
 // The macOS message port: window.ipc.postMessage hands texts, and only texts,

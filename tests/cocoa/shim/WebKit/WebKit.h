@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebKit declarations that the macOS backend uses, written from Apple's
 // public WebKit API (macOS SDK): the same class, protocol, method and constant
 // names, argument and result types and availability. Only what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blocks runtime's copy and release functions, which GNUstep's headers
 // expect here when the compiler supports blocks. (On a Mac they come from
 // <Block.h>.)
