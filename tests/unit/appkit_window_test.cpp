@@ -15,9 +15,9 @@ constexpr unsigned long standard_style = appkit_titled_style | appkit_closable_s
                                          appkit_full_size_content_view_style;
 
 MainWindowSpec spec_with(const std::function<void(MainWindowSpec&)>& change) {
-    MainWindowSpec spec("main", *Url::parse("https://palvenor.test/"));
-    change(spec);
-    return spec;
+    MainWindowSpec window_spec("main", *Url::parse("https://palvenor.test/"));
+    change(window_spec);
+    return window_spec;
 }
 
 TEST(AppKitWindow, TheDefaultWindowIsStandardWithAFullSizeContentView) {

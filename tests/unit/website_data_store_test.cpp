@@ -17,18 +17,19 @@ TEST(WebsiteDataStore, TheDefaultStoreUnlessAskedOtherwise) {
 }
 
 TEST(WebsiteDataStore, PrivateBrowsingWinsOverAnIdentifier) {
-    auto spec = window_spec();
-    spec.incognito = true;
-    spec.dataStoreIdentifier = std::string(16, 'a');
-    EXPECT_EQ(website_data_store_choice(spec).kind, WebsiteDataStoreKind::non_persistent);
+    auto settings = window_spec();
+    settings.incognito = true;
+    settings.dataStoreIdentifier = std::string(16, 'a');
+    EXPECT_EQ(website_data_store_choice(settings).kind, WebsiteDataStoreKind::non_persistent);
 }
 
 TEST(WebsiteDataStore, SixteenBytesNameAStore) {
-    auto spec = window_spec();
-    spec.dataStoreIdentifier = std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
-                                           "\x0d\xfe\xff",
-                                           16);
-    const auto choice = website_data_store_choice(spec);
+    auto settings = window_spec();
+    settings.dataStoreIdentifier =
+        std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
+                    "\x0d\xfe\xff",
+                    16);
+    const auto choice = website_data_store_choice(settings);
     EXPECT_EQ(choice.kind, WebsiteDataStoreKind::identified);
     EXPECT_EQ(choice.identifier[0], 0x00);
     EXPECT_EQ(choice.identifier[13], 0x0d);
@@ -39,9 +40,9 @@ TEST(WebsiteDataStore, SixteenBytesNameAStore) {
 TEST(WebsiteDataStore, AnIdentifierOfAnotherLengthNamesNoStore) {
     for (const std::size_t length : {0U, 15U, 17U, 36U}) {
         SCOPED_TRACE(length);
-        auto spec = window_spec();
-        spec.dataStoreIdentifier = std::string(length, 'x');
-        EXPECT_EQ(website_data_store_choice(spec).kind, WebsiteDataStoreKind::default_store);
+        auto settings = window_spec();
+        settings.dataStoreIdentifier = std::string(length, 'x');
+        EXPECT_EQ(website_data_store_choice(settings).kind, WebsiteDataStoreKind::default_store);
     }
 }
 
