@@ -56,12 +56,14 @@ class CrashBackoffTest(HarnessTestCase):
         window = self.x.wait_for_window(name="^Palvenor$")
         self.service.wait_for_report("home")
         stop = threading.Event()
+        kills = []
 
         def crash_every_page_process():
-            # Each page process dies a moment after it started, as on a full disk.
+            # Each page process dies a moment after it started, as on a full disk,
+            # whether or not it got as far as asking for the page.
             while not stop.is_set():
                 if any(process_age(pid) > 0.5 for pid in app.web_process_pids()):
-                    app.kill_web_processes()
+                    kills.append(app.kill_web_processes())
                 time.sleep(0.05)
 
         killer = threading.Thread(target=crash_every_page_process, daemon=True)
@@ -69,9 +71,8 @@ class CrashBackoffTest(HarnessTestCase):
         self.addCleanup(stop.set)
         # Between a crash and its delayed reload the view has no page process,
         # which would swallow every key.
-        self.service.wait_for(
-            lambda: self.home_requests() >= 2 and not app.web_process_pids(), 60,
-            "the page did not crash again")
+        self.service.wait_for(lambda: len(kills) >= 2 and not app.web_process_pids(), 60,
+                              "the page did not crash again")
         self.x.key("ctrl+q", window=window)
         self.assertEqual(app.wait(timeout=30), 0)
         stop.set()
@@ -80,8 +81,10 @@ class CrashBackoffTest(HarnessTestCase):
 def process_age(pid):
     """Seconds since the process started, or 0 when it is gone."""
     try:
-        fields = open(f"/proc/{pid}/stat").read().rpartition(")")[2].split()
-        uptime = float(open("/proc/uptime").read().split()[0])
+        with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+            fields = stat.read().rpartition(")")[2].split()
+        with open("/proc/uptime", encoding="ascii") as uptime_file:
+            uptime = float(uptime_file.read().split()[0])
     except OSError:
         return 0.0
     return uptime - int(fields[19]) / os.sysconf("SC_CLK_TCK")
