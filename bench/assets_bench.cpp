@@ -8,7 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
+
+using palvenor::embedded_content_origin;
+
+// A request URL on the embedded-content scheme.
+std::string embedded_url(std::string_view path) {
+    return std::string(embedded_content_origin) + std::string(path);
+}
 
 void asset_read(benchmark::State& state) {
     const palvenor::AssetTable table = palvenor::embedded_asset_table();
@@ -21,9 +31,9 @@ BENCHMARK(asset_read);
 
 void scheme_answer(benchmark::State& state) {
     const palvenor::AssetTable table = palvenor::embedded_asset_table();
+    const std::string url = embedded_url("/");
     for (auto _ : state) {
-        auto response =
-            palvenor::answer_embedded_content(table, "vantrel://localhost/", "vantrel://localhost");
+        auto response = palvenor::answer_embedded_content(table, url, embedded_content_origin);
         benchmark::DoNotOptimize(response);
     }
 }
@@ -32,9 +42,9 @@ BENCHMARK(scheme_answer);
 // Through all four reads: the path names no asset, so the placeholder page is the last fallback.
 void scheme_answer_fallback(benchmark::State& state) {
     const palvenor::AssetTable table = palvenor::embedded_asset_table();
+    const std::string url = embedded_url("/no/such/file.js");
     for (auto _ : state) {
-        auto response = palvenor::answer_embedded_content(
-            table, "vantrel://localhost/no/such/file.js", "vantrel://localhost");
+        auto response = palvenor::answer_embedded_content(table, url, embedded_content_origin);
         benchmark::DoNotOptimize(response);
     }
 }

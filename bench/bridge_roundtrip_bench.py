@@ -33,6 +33,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 
+from built_programs import TEST_PROGRAM, built_programs  # noqa: E402
 from harness import FixtureService, Response, Session, html_page  # noqa: E402
 
 REFUSED_COMMAND = "plugin:opener|open_url"
@@ -162,10 +163,9 @@ def main():
         parser.error("--calls must be at least --batch, and --batch at least 1")
     arguments.calls -= arguments.calls % arguments.batch
 
-    program = arguments.build_dir / "src" / "palvenor-e2e"
-    if not program.exists():
-        print(f"missing {program}: build it first", file=sys.stderr)
+    if not (built := built_programs(arguments.build_dir, TEST_PROGRAM)):
         return 1
+    program = built[0]
 
     service = FixtureService()
     try:

@@ -46,6 +46,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
+from built_programs import BARE_WEBVIEW, TEST_PROGRAM, built_programs  # noqa: E402
 from harness import FixtureService, Home, Response, Session  # noqa: E402
 
 # CI and the developers' machines keep the shared folder beside the clone.
@@ -247,10 +248,10 @@ def program_peers(program, label, as_built_mode):
 
 
 def make_peers(arguments):
-    bare = arguments.build_dir / "bench" / "bare_webview"
-    peers = program_peers(arguments.build_dir / "src" / "palvenor-e2e", "palvenor", machine_mode())
+    bare = arguments.build_dir / BARE_WEBVIEW
+    peers = program_peers(arguments.build_dir / TEST_PROGRAM, "palvenor", machine_mode())
     if arguments.compare:
-        peers += program_peers(arguments.compare / "src" / "palvenor-e2e", "earlier",
+        peers += program_peers(arguments.compare / TEST_PROGRAM, "earlier",
                                arguments.compare_mode)
     peers += [
         Peer("bare + sandbox, compositing on", [bare, "--sandbox", HOME_URL], COMPOSITING_ON,
@@ -374,11 +375,8 @@ def main():
                         help="the compositing mode of the earlier program as built")
     arguments = parser.parse_args()
 
-    for path in (arguments.build_dir / "src" / "palvenor-e2e",
-                 arguments.build_dir / "bench" / "bare_webview"):
-        if not path.exists():
-            print(f"missing {path}: build it first", file=sys.stderr)
-            return 1
+    if not built_programs(arguments.build_dir, TEST_PROGRAM, BARE_WEBVIEW):
+        return 1
     if not SITE.is_dir():
         print(f"missing {SITE}: the benchmark's page lies beside the repository",
               file=sys.stderr)

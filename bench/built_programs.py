@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: MIT
+"""The programs of a build directory that the benchmarks run."""
+
+import sys
+from pathlib import Path
+
+TEST_PROGRAM = Path("src") / "palvenor-e2e"
+BARE_WEBVIEW = Path("bench") / "bare_webview"
+
+
+def built_programs(build_dir, *programs):
+    """The programs' paths in `build_dir`, or None after saying which one is not built."""
+    paths = [build_dir / program for program in programs]
+    for path in paths:
+        if not path.exists():
+            print(f"missing {path}: build it first", file=sys.stderr)
+            return None
+    return paths
