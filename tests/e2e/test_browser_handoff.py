@@ -7,21 +7,31 @@ import unittest
 
 from harness import HarnessTestCase, html_page
 
+
+def page_clicking_away(href, then):
+    """A service page with a link `away` to `href`: it reports 'home', then runs
+    the script `then` a moment later."""
+    return html_page(f"""
+        <a id="away" href="{href}">away</a>
+        <script>
+          report('home', location.href);
+          setTimeout(function () {{
+            var away = document.getElementById('away');
+            {then}
+          }}, 100);
+        </script>
+        """)
+
+
 class PageLaunchLimitTest(HarnessTestCase):
     # 25 clicks by script on a link to another host, at once: the page gets one
     # launch of the browser, the rest are refused.
     routes = {
-        "palvenor.test/": html_page("""
-            <a id="away" href="http://other.example/away">away</a>
-            <script>
-              report('home', location.href);
-              setTimeout(function () {
-                for (var i = 0; i < 25; i++) {
-                  document.getElementById('away').click();
-                }
-                setTimeout(function () { report('stayed', location.href); }, 1500);
-              }, 100);
-            </script>
+        "palvenor.test/": page_clicking_away("http://other.example/away", """
+            for (var i = 0; i < 25; i++) {
+              away.click();
+            }
+            setTimeout(function () { report('stayed', location.href); }, 1500);
             """),
     }
 
@@ -100,19 +110,13 @@ class SlowOpenerTest(HarnessTestCase):
     # The page follows a link to another host while the opener takes its
     # time, then makes a bridge call, which the window answers (a refusal).
     routes = {
-        "palvenor.test/": html_page("""
-            <a id="away" href="http://other.example/slow">away</a>
-            <script>
-              report('home', location.href);
-              setTimeout(function () {
-                document.getElementById('away').click();
-                setTimeout(function () {
-                  __VANTREL_INTERNALS__.invoke('plugin:opener|open_url', {url: 'http://x.example/'})
-                    .then(function () { report('answered', 'resolved'); },
-                          function (error) { report('answered', String(error)); });
-                }, 300);
-              }, 100);
-            </script>
+        "palvenor.test/": page_clicking_away("http://other.example/slow", """
+            away.click();
+            setTimeout(function () {
+              __VANTREL_INTERNALS__.invoke('plugin:opener|open_url', {url: 'http://x.example/'})
+                .then(function () { report('answered', 'resolved'); },
+                      function (error) { report('answered', String(error)); });
+            }, 300);
             """),
     }
 
