@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/spell_checking.h"
 
+#include "shell/gtk/main_thread.h"
 #include "shell/spell_checking.h"
 
 #include <string_view>
 #include <vector>
 
 namespace palvenor::gtk {
+
+namespace {
 
 void check_spelling(WebKitWebContext* context) {
     std::vector<std::string_view> locale_names;
@@ -21,6 +24,26 @@ void check_spelling(WebKitWebContext* context) {
     list.push_back(nullptr);
     webkit_web_context_set_spell_checking_enabled(context, TRUE);
     webkit_web_context_set_spell_checking_languages(context, list.data());
+}
+
+// A failed load finishes too, so the checker starts whatever the first page does.
+void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*data*/) {
+    if (event != WEBKIT_LOAD_FINISHED) {
+        return;
+    }
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(load_changed), nullptr);
+    guarded("load-changed (spell checking)", [&] {
+        WebKitWebContext* context = webkit_web_view_get_context(view);
+        if (webkit_web_context_get_spell_checking_enabled(context) == FALSE) {
+            check_spelling(context);
+        }
+    });
+}
+
+} // namespace
+
+void check_spelling_after_first_load(WebKitWebView* view) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), nullptr);
 }
 
 } // namespace palvenor::gtk

@@ -5,9 +5,12 @@
 
 namespace palvenor::gtk {
 
-// Checks the spelling in the text fields of every page of `context`, in the
-// languages of the user's locale (as far as dictionaries of them are
-// installed); the page's context menu offers the checker's suggestions.
-void check_spelling(WebKitWebContext* context);
+// Checks the spelling in the text fields of every page of `view`'s context, in
+// the languages of the user's locale (as far as dictionaries of them are
+// installed), from the end of the view's first load on; the page's context
+// menu offers the checker's suggestions. Loading the dictionaries holds the
+// main thread for tens of milliseconds, which at start would delay the first
+// page's request and paint.
+void check_spelling_after_first_load(WebKitWebView* view);
 
 } // namespace palvenor::gtk

@@ -3,7 +3,6 @@
 
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/main_thread.h"
-#include "shell/gtk/spell_checking.h"
 #include "shell/gtk/web_view.h"
 
 namespace palvenor::gtk {
@@ -44,7 +43,6 @@ WebContext::WebContext(WebsiteDataStorage storage, std::string_view identifier,
     // Page processes run confined; this must happen before the first one starts.
     webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
     save_downloads(context_.get());
-    check_spelling(context_.get());
 }
 
 void WebContext::add_scheme(const CustomScheme& scheme) {

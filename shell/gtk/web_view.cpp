@@ -16,6 +16,7 @@
 #include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
+#include "shell/gtk/spell_checking.h"
 #include "shell/navigation_chain.h"
 
 #include <memory>
@@ -270,6 +271,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     g_signal_connect(view_.get(), "web-process-terminated",
                      G_CALLBACK(WebViewSignals::web_process_terminated), this);
     answer_user_requests();
+    check_spelling_after_first_load(view_.get());
     recovery_ = recover_failed_pages(
         view_.get(), {.service_host = spec_.service_host,
                       .home_url = spec_.url.text(),
