@@ -17,8 +17,12 @@ std::expected<AppBuilder, std::string> AppBuilder::create() {
     if (!key) {
         return std::unexpected(key.error());
     }
-    auto transport = transport_script(*key);
-    return AppBuilder(std::move(*key), std::move(transport));
+    return with_bridge_key(std::move(*key));
+}
+
+AppBuilder AppBuilder::with_bridge_key(std::string bridge_key) {
+    auto transport = transport_script(bridge_key);
+    return AppBuilder(std::move(bridge_key), std::move(transport));
 }
 
 AppBuilder::AppBuilder(std::string bridge_key, std::string transport_script)

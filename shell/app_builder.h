@@ -22,6 +22,11 @@ public:
     // the entropy source fails.
     static std::expected<AppBuilder, std::string> create();
 
+    // A builder like create()'s whose bridge key is `bridge_key`, for the
+    // tests' tools that must know the key the page scripts carry; the program
+    // itself always makes a new key through create().
+    static AppBuilder with_bridge_key(std::string bridge_key);
+
     // Registering replaces an earlier extension of the same name.
     AppBuilder& register_extension(std::unique_ptr<Extension> extension);
     AppBuilder& set_setup_hook(SetupHook hook);

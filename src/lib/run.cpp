@@ -5,11 +5,10 @@
 #include "base/url.h"
 #include "context/asset_table.h"
 #include "context/generated_context.h"
-#include "opener/opener_extension.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
 #include "src/lib/build_settings.h"
-#include "src/lib/setup_hook.h"
+#include "src/lib/program_parts.h"
 #include "src/lib/thread_name.h"
 
 #include <cstdio>
@@ -86,8 +85,7 @@ void run() {
     if (!builder) {
         fail_start(builder.error());
     }
-    builder->register_extension(make_opener_extension(std::string(build_settings.opener)));
-    builder->set_setup_hook(make_setup_hook(build_settings));
+    register_program_parts(*builder, build_settings);
 
     auto context = build_context_on_context_thread();
 

@@ -5,9 +5,13 @@
 #include "shell/app_builder.h"
 #include "shell/extension_registry.h"
 #include "shell/menu_model.h"
+#include "tests/unit/response_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace palvenor {
 namespace {
@@ -141,6 +145,39 @@ TEST_F(AppBuilderTest, TheApplicationReadsTheContext) {
     EXPECT_TRUE(app.assets().read("/index.html").has_value());
     EXPECT_EQ(app.window_icon().height, 32u);
     EXPECT_EQ(app.access_list().allowed_grants("plugin:opener|open_url"), nullptr);
+}
+
+// with_bridge_key() gives the page's transport and the bridge the same key:
+// a call that carries it is answered (here refused by the access list), one
+// that carries another key is dropped unanswered.
+TEST_F(AppBuilderTest, AGivenKeyIsTheOneThePageCarriesAndTheBridgeTakes) {
+    constexpr std::string_view key = "Giv3n+K3y.0123456789";
+    const auto built = build(AppBuilder::with_bridge_key(std::string(key)));
+    ASSERT_TRUE(built.has_value());
+    ASSERT_TRUE(
+        (*built)->create_window(MainWindowSpec("main", *Url::parse("https://palvenor.org/"))));
+    const WebViewRequest& request = platform->windows.back();
+    ASSERT_GE(request.initialization_scripts.size(), 2u);
+    EXPECT_THAT(request.initialization_scripts[1],
+                HasSubstr(R"(JSON.parse('"Giv3n+K3y.0123456789"'))"));
+
+    const auto ipc = std::ranges::find(request.schemes, "ipc", &CustomScheme::name);
+    ASSERT_NE(ipc, request.schemes.end());
+    const auto answer_to_key = [&ipc](std::string_view presented) {
+        const HttpRequest call{"POST",
+                               "ipc://localhost/plugin%3Aopener%7Copen_url",
+                               {{"Content-Type", "application/json"},
+                                {"Vantrel-Invoke-Key", std::string(presented)},
+                                {"Origin", "https://palvenor.org"},
+                                {"Vantrel-Callback", "1"},
+                                {"Vantrel-Error", "2"}},
+                               to_bytes("{}")};
+        std::optional<std::string> answered;
+        ipc->handler(call, [&answered](HttpResponse response) { answered = body_text(response); });
+        return answered;
+    };
+    EXPECT_THAT(answer_to_key(key), ::testing::Optional(HasSubstr("not allowed by ACL")));
+    EXPECT_EQ(answer_to_key("Oth3r+K3y.0123456789"), std::nullopt);
 }
 
 } // namespace

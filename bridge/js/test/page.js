@@ -5,53 +5,33 @@
 'use strict'
 
 const fs = require('node:fs')
-const path = require('node:path')
 const vm = require('node:vm')
 
-const scriptsDirectory = path.join(__dirname, '..')
-const openerScriptsDirectory = path.join(__dirname, '..', '..', '..', 'opener', 'js')
-
-const testKey = 'T3st+K3y.0123456789a'
-
-function jsonParse(value) {
-  const json = JSON.stringify(value).replace(/[\\']/g, (c) => '\\' + c)
-  return "JSON.parse('" + json + "')"
+// The document-start scripts the program gives its main web view, in their
+// order and filled, and the bridge key they were made with: written at build
+// time by the program's own assembly (tests/tools/document_scripts.cpp) into
+// the file that PALVENOR_DOCUMENT_SCRIPTS names (ctest sets it).
+function readDocumentScripts() {
+  const variable = 'PALVENOR_DOCUMENT_SCRIPTS'
+  const file = process.env[variable]
+  if (!file) {
+    throw new Error(variable + ' is not set: it names the document_scripts.json that the build ' +
+      'writes (build/release/generated/document_scripts.json after a release build)')
+  }
+  let written
+  try {
+    written = JSON.parse(fs.readFileSync(file, 'utf8'))
+  } catch (failure) {
+    throw new Error(variable + ' names ' + file + ', which cannot be read (' + failure.message +
+      '): build the target palvenor_document_scripts')
+  }
+  if (typeof written.bridge_key !== 'string' || !Array.isArray(written.scripts)) {
+    throw new Error(variable + ' names ' + file + ', which holds no bridge_key and scripts')
+  }
+  return written
 }
 
-function fill(text, fillings) {
-  return text.replace(/__PALVENOR_FILL_([A-Z_]+?)__/g, (placeholder, name) => {
-    if (!(name in fillings)) {
-      throw new Error('no filling for ' + placeholder)
-    }
-    return fillings[name]
-  })
-}
-
-function read(file, directory = scriptsDirectory) {
-  return fs.readFileSync(path.join(directory, file), 'utf8')
-}
-
-function wrapped(script) {
-  return '(function () { ' + script + ' })();'
-}
-
-// The document-start scripts in their order, filled as the host fills them.
-function documentScripts({ windowLabel = 'main', webviewLabel = 'main' } = {}) {
-  return [
-    read('shell-marker.js'),
-    fill(read('transport.js'), { BRIDGE_KEY: jsonParse(testKey) }),
-    fill(read('metadata.js'), {
-      WINDOW_LABEL: JSON.stringify(windowLabel),
-      WEBVIEW_LABEL: JSON.stringify(webviewLabel)
-    }),
-    fill(read('core.js'), { PATTERN: jsonParse({ pattern: 'brownfield' }) }),
-    wrapped(read('click-catcher.js', openerScriptsDirectory)),
-    wrapped(fill(read('path.js'), { PATH_SEP: jsonParse('/'), PATH_DELIMITER: jsonParse(':') })),
-    wrapped(read('event.js')),
-    wrapped(fill(read('drag-regions.js'), { OS_NAME: jsonParse('macos') })),
-    wrapped(read('print.js'))
-  ]
-}
+const { bridge_key: testKey, scripts: documentScripts } = readDocumentScripts()
 
 // An answer of the "ipc" scheme as the page's fetch sees it.
 function response({ status = 200, headers = {}, body = '' }) {
@@ -179,7 +159,7 @@ class Page {
       beforeScripts(this)
     }
     if (runScripts) {
-      for (const script of documentScripts()) {
+      for (const script of documentScripts) {
         this.run(script)
       }
     }
@@ -204,4 +184,4 @@ class Page {
   }
 }
 
-module.exports = { Page, documentScripts, read, fill, jsonParse, response, testKey }
+module.exports = { Page, response, testKey }
