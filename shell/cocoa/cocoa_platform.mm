@@ -6,6 +6,7 @@
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/menu_bar.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/guarded.h"
 #include "shell/platform.h"
 
 #import <AppKit/AppKit.h>
@@ -31,7 +32,7 @@
 
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
     (void)notification;
-    palvenor::cocoa::guarded("applicationDidFinishLaunching", [&] {
+    palvenor::guarded("applicationDidFinishLaunching", [&] {
         // A Dock icon and the menu bar.
         [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
         palvenor::cocoa::bring_application_to_front();

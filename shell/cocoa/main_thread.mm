@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/main_thread.h"
 
-#include "base/failure_report.h"
+#include "shell/guarded.h"
 
 #import <Foundation/Foundation.h>
-
-#include <string>
 
 namespace palvenor::cocoa {
 
@@ -27,10 +25,6 @@ void post_to_main_loop(std::function<void()> task) {
     [[NSOperationQueue mainQueue] addOperationWithBlock:^{
         guarded("main-thread task", task);
     }];
-}
-
-void fail_in_callback(const char* callback_name, const char* what) noexcept {
-    fail_start(std::string(callback_name) + " failed: " + what);
 }
 
 } // namespace palvenor::cocoa

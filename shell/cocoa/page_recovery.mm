@@ -4,6 +4,7 @@
 #include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/foundation_load_failure.h"
+#include "shell/guarded.h"
 #include "shell/status_page.h"
 
 #include <utility>
@@ -59,7 +60,7 @@ NSURL* failing_url(NSError* error) {
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message {
     (void)userContentController;
-    palvenor::cocoa::guarded("retry message", [&] {
+    palvenor::guarded("retry message", [&] {
         const auto recovery = _recovery.lock();
         if (recovery && [[message frameInfo] isMainFrame]) {
             recovery->retry_pressed();

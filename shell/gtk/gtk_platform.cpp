@@ -8,6 +8,7 @@
 #include "shell/gtk/menu_bar.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
+#include "shell/guarded.h"
 #include "shell/platform.h"
 
 #include <gtk/gtk.h>

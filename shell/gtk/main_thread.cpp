@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/main_thread.h"
 
-#include "base/failure_report.h"
+#include "shell/guarded.h"
 
 #include <glib.h>
 
 #include <memory>
-#include <string>
 
 namespace palvenor::gtk {
 
@@ -33,10 +32,6 @@ void run_on_main_thread(std::function<void()> task) {
 void post_to_main_loop(std::function<void()> task) {
     auto owned = std::make_unique<Task>(std::move(task));
     g_idle_add_full(G_PRIORITY_DEFAULT, run_task, owned.release(), delete_task);
-}
-
-void fail_in_callback(const char* callback_name, const char* what) noexcept {
-    fail_start(std::string(callback_name) + " failed: " + what);
 }
 
 } // namespace palvenor::gtk

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <exception>
 #include <functional>
 
 namespace palvenor::gtk {
@@ -13,21 +12,5 @@ void run_on_main_thread(std::function<void()> task);
 // Queues `task` on the main thread's event loop, behind what is already
 // waiting there, even when called on the main thread.
 void post_to_main_loop(std::function<void()> task);
-
-// Ends the process with a failure report naming the callback.
-[[noreturn]] void fail_in_callback(const char* callback_name, const char* what) noexcept;
-
-// Runs a C callback's body. An exception cannot be carried back through GLib,
-// so one that escapes the body ends the process with a failure report.
-template <typename Body>
-void guarded(const char* callback_name, Body&& body) noexcept {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        fail_in_callback(callback_name, error.what());
-    } catch (...) {
-        fail_in_callback(callback_name, "an unknown exception");
-    }
-}
 
 } // namespace palvenor::gtk

@@ -2,7 +2,7 @@
 #include "shell/gtk/page_recovery.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 #include "shell/status_page.h"
 
 #include <utility>

@@ -16,6 +16,7 @@
 #include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
+#include "shell/guarded.h"
 #include "shell/navigation_chain.h"
 
 #include <memory>
