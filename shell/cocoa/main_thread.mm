@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "shell/cocoa/main_thread.h"
+// The main thread of the macOS backend: the one that runs the main run loop.
+#include "shell/main_thread.h"
 
 #include "shell/guarded.h"
 
 #import <Foundation/Foundation.h>
 
-namespace palvenor::cocoa {
+namespace palvenor {
 
 bool on_main_thread() {
     return [NSThread isMainThread];
@@ -27,4 +28,4 @@ void post_to_main_loop(std::function<void()> task) {
     }];
 }
 
-} // namespace palvenor::cocoa
+} // namespace palvenor

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/page_recovery.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/foundation_load_failure.h"
 #include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/status_page.h"
 
 #include <utility>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/scheme_handler.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/scheme_response.h"
 
 #include <algorithm>
