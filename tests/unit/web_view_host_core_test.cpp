@@ -97,8 +97,8 @@ protected:
     WebViewRequest request() {
         WebViewHooks hooks;
         hooks.page_load = [log = log](PageLoadEvent event, std::string_view url) {
-            log->events.push_back(
-                (event == PageLoadEvent::started ? "started " : "finished ") + std::string(url));
+            log->events.push_back((event == PageLoadEvent::started ? "started " : "finished ") +
+                                  std::string(url));
         };
         std::vector<CustomScheme> schemes;
         for (const std::string scheme : {"app", "asset"}) {
