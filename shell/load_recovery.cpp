@@ -5,6 +5,7 @@
 #include "base/url.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace palvenor {
 
@@ -81,6 +82,42 @@ CrashResponse CrashBackoff::crashed(Clock::time_point now, Showing showing) {
     }
     return {.action = CrashResponse::Action::reload,
             .delay = shortest_crash_reload_delay * (1 << (count - 1))};
+}
+
+void StatusPageState::show_requested(StatusPage page) {
+    waiting_ = page;
+}
+
+void StatusPageState::show_cancelled() {
+    waiting_.reset();
+}
+
+std::optional<StatusPage> StatusPageState::show_due() {
+    const auto page = std::exchange(waiting_, std::nullopt);
+    if (page) {
+        loading_ = page;
+    }
+    return page;
+}
+
+std::optional<milliseconds> StatusPageState::committed() {
+    shown_ = std::exchange(loading_, std::nullopt);
+    if (!shown_) {
+        // A page of the service is in the view again.
+        retry_backoff_.reset();
+        return std::nullopt;
+    }
+    if (!retries_by_itself(*shown_)) {
+        return std::nullopt;
+    }
+    return retry_backoff_.next_delay();
+}
+
+CrashResponse StatusPageState::content_crashed(CrashBackoff::Clock::time_point now) {
+    const auto stopped = StatusPage::stopped;
+    const bool stopped_page = shown_ == stopped || loading_ == stopped || waiting_ == stopped;
+    return crash_backoff_.crashed(now, stopped_page ? CrashBackoff::Showing::stopped_page
+                                                    : CrashBackoff::Showing::service_page);
 }
 
 } // namespace palvenor

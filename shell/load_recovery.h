@@ -98,4 +98,43 @@ private:
     std::deque<Clock::time_point> recent_;
 };
 
+// Which status page a view has, waiting to be shown, loading into the view or
+// shown, and what follows from a commit or a crash of the page's process. A
+// backend's page recovery tells it each step and does the platform's part of
+// what it answers.
+class StatusPageState {
+public:
+    // A status page is to be shown once the event loop comes round to it
+    // (the engine cannot start a load from inside its failure callback); it
+    // replaces one still waiting.
+    void show_requested(StatusPage page);
+    // The waiting status page will not be shown.
+    void show_cancelled();
+    // The waiting status page, if any, starts loading into the view: returns it.
+    std::optional<StatusPage> show_due();
+
+    // True while a status page loads into the view: its own failure is no
+    // matter for the user.
+    bool loading() const { return loading_.has_value(); }
+    // The status page in the view now; absent while a page of the service is there.
+    std::optional<StatusPage> shown() const { return shown_; }
+
+    // A top-frame document committed: the status page that was loading, if
+    // any, is in the view now. Returns the delay before the failed page is
+    // loaded again when that status page retries by itself; a page of the
+    // service starts the retries' back-off from the shortest delay again.
+    std::optional<std::chrono::milliseconds> committed();
+
+    // The page's process ended at `now`. While the stopped page is shown,
+    // loading or waiting, the crash is its own and the view stays as it is.
+    CrashResponse content_crashed(CrashBackoff::Clock::time_point now);
+
+private:
+    std::optional<StatusPage> waiting_;
+    std::optional<StatusPage> loading_;
+    std::optional<StatusPage> shown_;
+    RetryBackoff retry_backoff_;
+    CrashBackoff crash_backoff_;
+};
+
 } // namespace palvenor

@@ -2,10 +2,11 @@
 // The macOS platform: NSApplication runs the event loop, and each window
 // holds one WKWebView.
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/menu_bar.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/platform.h"
 
 #import <AppKit/AppKit.h>
@@ -31,7 +32,7 @@
 
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
     (void)notification;
-    palvenor::cocoa::guarded("applicationDidFinishLaunching", [&] {
+    palvenor::guarded("applicationDidFinishLaunching", [&] {
         // A Dock icon and the menu bar.
         [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
         palvenor::cocoa::bring_application_to_front();
@@ -93,7 +94,7 @@ public:
         [NSApp postEvent:wake atStart:YES];
     }
 
-    void post(std::function<void()> task) override { cocoa::post_to_main_loop(std::move(task)); }
+    void post(std::function<void()> task) override { post_to_main_loop(std::move(task)); }
 
 private:
     PalvenorApplicationDelegate* delegate_;
@@ -107,7 +108,7 @@ private:
 // capture devices to its embedders.
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& /*options*/) {
-    if (!cocoa::on_main_thread()) {
+    if (!on_main_thread()) {
         return std::unexpected("the application must be made on the main thread");
     }
     [NSApplication sharedApplication];

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/downloads.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/download_claims.h"
 #include "shell/download_staging.h"
+#include "shell/guarded.h"
 
 #include <memory>
 #include <optional>
@@ -85,7 +85,7 @@ API_AVAILABLE(macos(11.3))
                  completionHandler:(void (^)(NSURL* destination))completionHandler {
     (void)response;
     NSURL* destination = nil;
-    palvenor::cocoa::guarded("decideDestinationUsingResponse", [&] {
+    palvenor::guarded("decideDestinationUsingResponse", [&] {
         const auto path = [self destinationFor:download suggestedName:suggestedFilename];
         if (!path) {
             return;
@@ -106,7 +106,7 @@ API_AVAILABLE(macos(11.3))
 }
 
 - (void)ended:(WKDownload*)download success:(bool)success {
-    palvenor::cocoa::guarded("download end", [&] {
+    palvenor::guarded("download end", [&] {
         const auto found = _running.find((__bridge const void*)download);
         bool saved = false;
         if (success && found != _running.end()) {

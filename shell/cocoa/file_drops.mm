@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/file_drops.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/drag_events.h"
+#include "shell/guarded.h"
 
 #include <string>
 #include <vector>

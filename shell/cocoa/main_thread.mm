@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "shell/cocoa/main_thread.h"
+// The main thread of the macOS backend: the one that runs the main run loop.
+#include "shell/main_thread.h"
 
-#include "base/failure_report.h"
+#include "shell/guarded.h"
 
 #import <Foundation/Foundation.h>
 
-#include <string>
-
-namespace palvenor::cocoa {
+namespace palvenor {
 
 bool on_main_thread() {
     return [NSThread isMainThread];
@@ -29,8 +28,4 @@ void post_to_main_loop(std::function<void()> task) {
     }];
 }
 
-void fail_in_callback(const char* callback_name, const char* what) noexcept {
-    fail_start(std::string(callback_name) + " failed: " + what);
-}
-
-} // namespace palvenor::cocoa
+} // namespace palvenor

@@ -2,8 +2,8 @@
 #include "shell/cocoa/main_window.h"
 
 #include "shell/appkit_window.h"
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
+#include "shell/guarded.h"
 
 #include <optional>
 #include <utility>
@@ -49,7 +49,7 @@ using palvenor::LogicalPosition;
 
 - (void)windowWillClose:(NSNotification*)notification {
     (void)notification;
-    palvenor::cocoa::guarded("windowWillClose", [&] {
+    palvenor::guarded("windowWillClose", [&] {
         if (_onClose) {
             std::exchange(_onClose, nullptr)();
         }

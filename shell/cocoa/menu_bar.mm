@@ -3,8 +3,8 @@
 
 #include "shell/appkit_input.h"
 #include "shell/cocoa/about_panel.h"
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
+#include "shell/guarded.h"
 
 #import <AppKit/AppKit.h>
 
@@ -29,7 +29,7 @@
 
 - (void)showAboutPanel:(id)sender {
     (void)sender;
-    palvenor::cocoa::guarded("About", [&] { palvenor::cocoa::show_about_panel(_details); });
+    palvenor::guarded("About", [&] { palvenor::cocoa::show_about_panel(_details); });
 }
 @end
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/message_handler.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/guarded.h"
 
 using palvenor::cocoa::WebViewHost;
 
@@ -25,7 +25,7 @@ using palvenor::cocoa::WebViewHost;
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message {
     (void)userContentController;
-    palvenor::cocoa::guarded("didReceiveScriptMessage", [&] {
+    palvenor::guarded("didReceiveScriptMessage", [&] {
         WKFrameInfo* frame = [message frameInfo];
         if (![[message body] isKindOfClass:[NSString class]] || ![frame isMainFrame]) {
             return;

@@ -2,9 +2,9 @@
 #include "shell/cocoa/navigation_delegate.h"
 
 #include "shell/cocoa/downloads.h"
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/guarded.h"
 #include "shell/navigation_chain.h"
 #include "shell/webkit_navigation.h"
 
@@ -72,7 +72,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
     (void)webView;
     auto policy = WKNavigationActionPolicyCancel;
-    palvenor::cocoa::guarded("decidePolicyForNavigationAction", [&] {
+    palvenor::guarded("decidePolicyForNavigationAction", [&] {
         const auto host = _host.lock();
         if (!host) {
             return;
@@ -107,7 +107,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
     (void)webView;
     auto policy = WKNavigationResponsePolicyAllow;
-    palvenor::cocoa::guarded("decidePolicyForNavigationResponse", [&] {
+    palvenor::guarded("decidePolicyForNavigationResponse", [&] {
         if (const auto host = _host.lock()) {
             const auto support = [navigationResponse canShowMIMEType]
                                      ? palvenor::MimeTypeSupport::displayable
@@ -138,7 +138,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 - (void)webView:(WKWebView*)webView didStartProvisionalNavigation:(WKNavigation*)navigation {
     (void)webView;
     (void)navigation;
-    palvenor::cocoa::guarded("didStartProvisionalNavigation", [&] {
+    palvenor::guarded("didStartProvisionalNavigation", [&] {
         if (const auto host = _host.lock()) {
             host->page_started();
         }
@@ -150,7 +150,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
                        withError:(NSError*)error {
     (void)webView;
     (void)navigation;
-    palvenor::cocoa::guarded("didFailProvisionalNavigation", [&] {
+    palvenor::guarded("didFailProvisionalNavigation", [&] {
         if (const auto host = _host.lock()) {
             host->page_failed(error);
         }
@@ -160,7 +160,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
     (void)webView;
     (void)navigation;
-    palvenor::cocoa::guarded("didCommitNavigation", [&] {
+    palvenor::guarded("didCommitNavigation", [&] {
         if (const auto host = _host.lock()) {
             host->page_committed();
         }
@@ -170,7 +170,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 - (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
     (void)webView;
     (void)navigation;
-    palvenor::cocoa::guarded("didFinishNavigation", [&] {
+    palvenor::guarded("didFinishNavigation", [&] {
         if (const auto host = _host.lock()) {
             host->page_finished();
         }
@@ -179,7 +179,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
     (void)webView;
-    palvenor::cocoa::guarded("webViewWebContentProcessDidTerminate", [&] {
+    palvenor::guarded("webViewWebContentProcessDidTerminate", [&] {
         if (const auto host = _host.lock()) {
             host->page_process_ended();
         }

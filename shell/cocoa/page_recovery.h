@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace palvenor::cocoa {
@@ -62,15 +61,10 @@ private:
 
     WKWebView* view_;
     PageRecoveryOptions options_;
-    RetryBackoff retry_backoff_;
-    CrashBackoff crash_backoff_;
-    // The status page on its way into the view, and the one in it now.
-    std::optional<StatusPage> loading_;
-    std::optional<StatusPage> shown_;
+    StatusPageState status_;
     // The page that the status page stands in for.
     NSURL* failed_url_ = nil;
-    // The status page waiting to be shown; a newer one, or a crash, replaces it.
-    std::optional<StatusPage> pending_show_;
+    // Counts the status pages asked for: only the newest one is shown.
     unsigned show_generation_ = 0;
     NSTimer* reload_timer_ = nil;
 };

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/page_recovery.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/foundation_load_failure.h"
+#include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/status_page.h"
 
 #include <utility>
@@ -59,7 +60,7 @@ NSURL* failing_url(NSError* error) {
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message {
     (void)userContentController;
-    palvenor::cocoa::guarded("retry message", [&] {
+    palvenor::guarded("retry message", [&] {
         const auto recovery = _recovery.lock();
         if (recovery && [[message frameInfo] isMainFrame]) {
             recovery->retry_pressed();
@@ -94,24 +95,20 @@ void PageRecovery::load_started() {
 }
 
 void PageRecovery::load_committed() {
-    shown_ = std::exchange(loading_, std::nullopt);
-    if (!shown_) {
-        // A page of the service is in the view again.
-        retry_backoff_.reset();
-    } else if (retries_by_itself(*shown_)) {
-        reload_after(retry_backoff_.next_delay(), [this] { retry(); });
+    if (const auto retry_delay = status_.committed()) {
+        reload_after(*retry_delay, [this] { retry(); });
     }
 }
 
 void PageRecovery::load_finished() {
-    if (shown_) {
+    if (status_.shown()) {
         [view_ evaluateJavaScript:ns_string(status_page_button_script()) completionHandler:nil];
     }
 }
 
 void PageRecovery::load_failed(NSError* error) {
     NSURL* url = failing_url(error);
-    if (loading_ || url == nil) {
+    if (status_.loading() || url == nil) {
         return;
     }
     // The network's state is not watched; a load without a route says so itself.
@@ -126,28 +123,18 @@ void PageRecovery::load_failed(NSError* error) {
 
 void PageRecovery::content_crashed() {
     cancel_pending_reload();
-    const bool stopped_page = shown_ == StatusPage::stopped || loading_ == StatusPage::stopped ||
-                              pending_show_ == StatusPage::stopped;
-    const auto response = crash_backoff_.crashed(
-        std::chrono::steady_clock::now(),
-        stopped_page ? CrashBackoff::Showing::stopped_page : CrashBackoff::Showing::service_page);
-    switch (response.action) {
-    case CrashResponse::Action::reload:
-        reload_after(response.delay, options_.reload_after_crash);
-        return;
-    case CrashResponse::Action::show_stopped_page: {
+    const auto response = status_.content_crashed(std::chrono::steady_clock::now());
+    if (response.action == CrashResponse::Action::show_stopped_page) {
         NSURL* url = [view_ URL];
         show_later(StatusPage::stopped,
                    url != nil ? url : [NSURL URLWithString:ns_string(options_.home_url)]);
-        return;
-    }
-    case CrashResponse::Action::nothing:
-        return;
+    } else if (response.action == CrashResponse::Action::reload) {
+        reload_after(response.delay, options_.reload_after_crash);
     }
 }
 
 bool PageRecovery::reload_failed_page() {
-    if (!shown_) {
+    if (!status_.shown()) {
         return false;
     }
     retry();
@@ -155,7 +142,7 @@ bool PageRecovery::reload_failed_page() {
 }
 
 void PageRecovery::retry_pressed() {
-    if (shown_) {
+    if (status_.shown()) {
         retry();
     }
 }
@@ -172,19 +159,19 @@ void PageRecovery::show_later(StatusPage page, NSURL* url) {
     if (url == nil) {
         return;
     }
-    pending_show_ = page;
+    status_.show_requested(page);
     const unsigned generation = ++show_generation_;
-    post_to_main_loop([weak = weak_from_this(), generation, page, url] {
+    post_to_main_loop([weak = weak_from_this(), generation, url] {
         const auto self = weak.lock();
         if (self && self->show_generation_ == generation) {
-            self->pending_show_.reset();
-            self->show(page, url);
+            if (const auto due = self->status_.show_due()) {
+                self->show(*due, url);
+            }
         }
     });
 }
 
 void PageRecovery::show(StatusPage page, NSURL* url) {
-    loading_ = page;
     failed_url_ = url;
     [view_ loadHTMLString:ns_string(status_page_html(page)) baseURL:url];
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/scheme_handler.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/scheme_response.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ using palvenor::cocoa::WebViewHost;
 
 - (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
     (void)webView;
-    palvenor::cocoa::guarded("startURLSchemeTask", [&] {
+    palvenor::guarded("startURLSchemeTask", [&] {
         if (const auto host = _host.lock()) {
             host->scheme_task_started(_scheme, urlSchemeTask);
             return;
@@ -43,7 +44,7 @@ using palvenor::cocoa::WebViewHost;
 
 - (void)webView:(WKWebView*)webView stopURLSchemeTask:(id<WKURLSchemeTask>)urlSchemeTask {
     (void)webView;
-    palvenor::cocoa::guarded("stopURLSchemeTask", [&] {
+    palvenor::guarded("stopURLSchemeTask", [&] {
         if (const auto host = _host.lock()) {
             host->scheme_task_stopped(urlSchemeTask);
         }

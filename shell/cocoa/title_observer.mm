@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/title_observer.h"
 
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/strings.h"
+#include "shell/guarded.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ NSString* const title_key = @"title";
     (void)keyPath;
     (void)object;
     (void)context;
-    palvenor::cocoa::guarded("title observer", [&] {
+    palvenor::guarded("title observer", [&] {
         id title = change[NSKeyValueChangeNewKey];
         _hook([title isKindOfClass:[NSString class]] ? palvenor::cocoa::std_string((NSString*)title)
                                                      : std::string());

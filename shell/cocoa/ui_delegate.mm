@@ -2,10 +2,10 @@
 #include "shell/cocoa/ui_delegate.h"
 
 #include "shell/cocoa/file_chooser.h"
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/media_permission.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/guarded.h"
 
 using palvenor::cocoa::WebViewHost;
 
@@ -34,7 +34,7 @@ using palvenor::cocoa::WebViewHost;
     (void)webView;
     (void)configuration;
     (void)windowFeatures;
-    palvenor::cocoa::guarded("createWebViewWithConfiguration", [&] {
+    palvenor::guarded("createWebViewWithConfiguration", [&] {
         const auto host = _host.lock();
         if (host && host->hooks().new_window) {
             host->hooks().new_window(
@@ -63,7 +63,7 @@ using palvenor::cocoa::WebViewHost;
     (void)frame;
     (void)type;
     bool granted = false;
-    palvenor::cocoa::guarded("requestMediaCapturePermissionForOrigin", [&] {
+    palvenor::guarded("requestMediaCapturePermissionForOrigin", [&] {
         granted = palvenor::cocoa::grant_camera_or_microphone(origin, _serviceHost);
     });
     decisionHandler(granted ? WKPermissionDecisionGrant : WKPermissionDecisionDeny);

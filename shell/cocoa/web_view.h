@@ -4,14 +4,13 @@
 #include "shell/cocoa/page_recovery.h"
 #include "shell/platform.h"
 #include "shell/scheme_tasks.h"
-#include "shell/script_queue.h"
+#include "shell/web_view_host_core.h"
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
 #include <expected>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,11 +18,11 @@
 
 namespace palvenor::cocoa {
 
-// One window with its web view, and everything the web view owns: its hooks,
-// script queue and custom-scheme tasks, and the delegates that answer its
-// questions. Lives on the main thread; other threads reach it only through
-// evaluate_script().
-class WebViewHost final : public PlatformWebView, public std::enable_shared_from_this<WebViewHost> {
+// One window with its web view, and what the web view owns beyond the core's
+// part: the delegates that answer its questions, its status pages and its
+// running custom-scheme tasks. Lives on the main thread; other threads reach
+// it only through evaluate_script().
+class WebViewHost final : public WebViewHostCore {
     // Only create() can name the tag, so only it makes hosts.
     struct PrivateTag {};
 
@@ -34,22 +33,16 @@ public:
     create(WebViewRequest request, std::function<void()> on_destroyed);
     WebViewHost(PrivateTag tag, WebViewRequest request, std::function<void()> on_destroyed);
 
-    WebViewHost(const WebViewHost&) = delete;
-    WebViewHost& operator=(const WebViewHost&) = delete;
-    ~WebViewHost() override;
-
-    void evaluate_script(std::string script) override;
     void reload() override;
     void print() override;
 
-    // What the delegates hand over, on the main thread.
-    const WebViewHooks& hooks() const { return hooks_; }
+    // What the delegates hand over, on the main thread; the message handler
+    // calls message_posted().
     void page_started();
     void page_failed(NSError* error);
     void page_committed();
     void page_finished();
     void page_process_ended();
-    void message_posted(std::string_view text, const Url& frame_url);
     void scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task);
     void scheme_task_stopped(id<WKURLSchemeTask> task);
 
@@ -58,23 +51,13 @@ private:
     std::expected<void, std::string> register_schemes(WKWebViewConfiguration* configuration);
     void install_delegates();
     void place_in_window();
-    void window_closed();
-    void run_script(const std::string& script);
+    void run_script(const std::string& script) override;
+    void disconnect_from_platform() override;
     void forget_scheme_task(const void* task, SchemeTaskId id);
     std::string current_url_text() const;
-    ScriptEvaluator evaluator();
 
-    MainWindowSpec spec_;
-    WebViewHooks hooks_;
-    std::map<std::string, SchemeHandler, std::less<>> scheme_handlers_;
-    PostedMessageHandler on_posted_message_;
-    std::function<void()> on_destroyed_;
-
-    ScriptQueue script_queue_;
-    const WebViewId live_id_;
-    std::shared_ptr<SchemeTaskTable> tasks_ = std::make_shared<SchemeTaskTable>();
     // The running tasks by their objects, which WebKit hands back when it stops one.
-    std::unordered_map<const void*, SchemeTaskId> task_ids_;
+    std::unordered_map<const void*, SchemeTask> tasks_by_object_;
 
     WKWebView* view_ = nil;
     NSWindow* window_ = nil;
@@ -85,7 +68,6 @@ private:
     NSObject* download_delegate_ = nil;
     NSObject* title_observer_ = nil;
     std::shared_ptr<PageRecovery> recovery_;
-    bool gone_ = false;
 };
 
 } // namespace palvenor::cocoa

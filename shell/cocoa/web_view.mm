@@ -3,7 +3,6 @@
 
 #include "generated/cocoa_message_port_script.h"
 #include "shell/cocoa/downloads.h"
-#include "shell/cocoa/main_thread.h"
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/message_handler.h"
 #include "shell/cocoa/navigation_delegate.h"
@@ -14,6 +13,7 @@
 #include "shell/cocoa/title_observer.h"
 #include "shell/cocoa/ui_delegate.h"
 #include "shell/cocoa/web_view_configuration.h"
+#include "shell/main_thread.h"
 
 #include <utility>
 
@@ -23,14 +23,7 @@ namespace {
 
 NSString* const message_handler_name = @"ipc";
 
-// Evaluates `script` in the web view on the main thread, if it is still there.
-void evaluate_in(std::weak_ptr<WebViewHost> host, std::string script) {
-    run_on_main_thread([host = std::move(host), script = std::move(script)]() mutable {
-        if (auto live = host.lock()) {
-            live->evaluate_script(std::move(script));
-        }
-    });
-}
+constexpr MainThread main_thread{.is_current = on_main_thread, .run = run_on_main_thread};
 
 } // namespace
 
@@ -50,19 +43,7 @@ WebViewHost::create(WebViewRequest request, std::function<void()> on_destroyed) 
 
 WebViewHost::WebViewHost(PrivateTag /*tag*/, WebViewRequest request,
                          std::function<void()> on_destroyed)
-    : spec_(std::move(request.window_spec))
-    , hooks_(std::move(request.hooks))
-    , on_posted_message_(std::move(request.on_posted_message))
-    , on_destroyed_(std::move(on_destroyed))
-    , live_id_(live_web_views().add()) {
-    for (auto& scheme : request.schemes) {
-        scheme_handlers_.emplace(std::move(scheme.name), std::move(scheme.handler));
-    }
-}
-
-WebViewHost::~WebViewHost() {
-    live_web_views().remove(live_id_);
-}
+    : WebViewHostCore(std::move(request), std::move(on_destroyed), main_thread) {}
 
 // The steps in the engine's order: the configuration with its data store,
 // schemes and preferences, the web view, its delegates and its page recovery,
@@ -70,24 +51,25 @@ WebViewHost::~WebViewHost() {
 // the window.
 std::expected<void, std::string>
 WebViewHost::build(std::vector<std::string> initialization_scripts) {
+    const MainWindowSpec& settings = window_settings();
     WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
-    [configuration setWebsiteDataStore:website_data_store(spec_)];
+    [configuration setWebsiteDataStore:website_data_store(settings)];
     if (auto registered = register_schemes(configuration); !registered) {
         return registered;
     }
-    set_preferences(configuration, spec_);
+    set_preferences(configuration, settings);
 
-    view_ = make_page_view(configuration, spec_.acceptFirstMouse, hooks_.drop);
-    set_view_options(view_, spec_);
+    view_ = make_page_view(configuration, settings.acceptFirstMouse, hooks().drop);
+    set_view_options(view_, settings);
     install_delegates();
     recovery_ = PageRecovery::create(
-        view_, {.service_host = spec_.service_host,
-                .home_url = spec_.url.text(),
-                .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
+        view_, {.service_host = settings.service_host,
+                .home_url = settings.url.text(),
+                .reload_after_crash = hooks().content_crash ? hooks().content_crash : [] {}});
 
-    auto made = make_window(spec_, [weak = weak_from_this()] {
+    auto made = make_window(settings, [weak = weak_as<WebViewHost>()] {
         if (auto host = weak.lock()) {
-            host->window_closed();
+            host->window_gone();
         }
     });
     window_ = made.window;
@@ -102,24 +84,24 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     for (const auto& script : initialization_scripts) {
         add_top_frame_script(content, script);
     }
-    if (spec_.userAgent) {
-        [view_ setCustomUserAgent:ns_string(*spec_.userAgent)];
+    if (settings.userAgent) {
+        [view_ setCustomUserAgent:ns_string(*settings.userAgent)];
     }
-    NSURL* url = [NSURL URLWithString:ns_string(spec_.url.text())];
+    NSURL* url = [NSURL URLWithString:ns_string(settings.url.text())];
     if (url != nil) {
         [view_ loadRequest:[NSURLRequest requestWithURL:url]];
     }
-    [view_ setAllowsLinkPreview:spec_.allowLinkPreview];
+    [view_ setAllowsLinkPreview:settings.allowLinkPreview];
 
     place_in_window();
-    show_window(window_, spec_);
+    show_window(window_, settings);
     bring_application_to_front();
     return {};
 }
 
 std::expected<void, std::string>
 WebViewHost::register_schemes(WKWebViewConfiguration* configuration) {
-    for (const auto& [name, handler] : scheme_handlers_) {
+    for (const auto& [name, handler] : scheme_handlers()) {
         NSString* scheme = ns_string(name);
         const std::string failure = "Failed to register URL scheme: " + name +
                                     ", could be due to invalid URL scheme or the scheme is "
@@ -129,7 +111,7 @@ WebViewHost::register_schemes(WKWebViewConfiguration* configuration) {
             return std::unexpected(failure);
         }
         @try {
-            [configuration setURLSchemeHandler:make_scheme_handler(weak_from_this(), name)
+            [configuration setURLSchemeHandler:make_scheme_handler(weak_as<WebViewHost>(), name)
                                   forURLScheme:scheme];
         } @catch (NSException* exception) {
             (void)exception;
@@ -143,21 +125,22 @@ WebViewHost::register_schemes(WKWebViewConfiguration* configuration) {
 // delegates, in this order. The web view holds its delegates weakly, so this
 // host keeps them.
 void WebViewHost::install_delegates() {
-    if (on_posted_message_) {
+    const auto host = weak_as<WebViewHost>();
+    if (has_posted_message_handler()) {
         [[[view_ configuration] userContentController]
-            addScriptMessageHandler:make_message_handler(weak_from_this())
+            addScriptMessageHandler:make_message_handler(host)
                                name:message_handler_name];
     }
-    if (hooks_.title_change) {
-        title_observer_ = observe_title(view_, hooks_.title_change);
+    if (hooks().title_change) {
+        title_observer_ = observe_title(view_, hooks().title_change);
     }
-    if (hooks_.download_start || hooks_.download_end) {
-        download_delegate_ = make_download_delegate(hooks_.download_start, hooks_.download_end);
+    if (hooks().download_start || hooks().download_end) {
+        download_delegate_ = make_download_delegate(hooks().download_start, hooks().download_end);
     }
-    navigation_delegate_ = make_navigation_delegate(weak_from_this(), download_delegate_);
+    navigation_delegate_ = make_navigation_delegate(host, download_delegate_);
     [view_ setNavigationDelegate:navigation_delegate_];
     // A view without a service host never gets the camera.
-    ui_delegate_ = make_ui_delegate(weak_from_this(), spec_.service_host);
+    ui_delegate_ = make_ui_delegate(host, window_settings().service_host);
     [view_ setUIDelegate:ui_delegate_];
 }
 
@@ -171,26 +154,14 @@ void WebViewHost::place_in_window() {
     [window_ makeFirstResponder:view_];
 }
 
-void WebViewHost::evaluate_script(std::string script) {
-    if (!on_main_thread()) {
-        evaluate_in(weak_from_this(), std::move(script));
-        return;
-    }
-    if (gone_) {
-        return;
-    }
-    script_queue_.evaluate(std::move(script),
-                           [this](const std::string& text) { run_script(text); });
-}
-
 void WebViewHost::reload() {
-    if (!gone_ && !recovery_->reload_failed_page()) {
+    if (!is_gone() && !recovery_->reload_failed_page()) {
         [view_ reload];
     }
 }
 
 void WebViewHost::print() {
-    if (!gone_) {
+    if (!is_gone()) {
         print_page(view_);
     }
 }
@@ -209,17 +180,12 @@ void WebViewHost::page_failed(NSError* error) {
 
 void WebViewHost::page_committed() {
     recovery_->load_committed();
-    if (hooks_.page_load) {
-        hooks_.page_load(PageLoadEvent::started, current_url_text());
-    }
-    script_queue_.commit([this](const std::string& script) { run_script(script); });
+    document_committed(current_url_text());
 }
 
 void WebViewHost::page_finished() {
     recovery_->load_finished();
-    if (hooks_.page_load) {
-        hooks_.page_load(PageLoadEvent::finished, current_url_text());
-    }
+    document_finished(current_url_text());
 }
 
 void WebViewHost::page_process_ended() {
@@ -227,52 +193,43 @@ void WebViewHost::page_process_ended() {
     recovery_->content_crashed();
 }
 
-void WebViewHost::message_posted(std::string_view text, const Url& frame_url) {
-    if (on_posted_message_ && !gone_) {
-        on_posted_message_(text, frame_url, evaluator());
-    }
-}
-
 void WebViewHost::scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task) {
-    const auto handler = scheme_handlers_.find(scheme);
-    if (handler == scheme_handlers_.end() || gone_) {
+    const SchemeHandler* handler = scheme_handler(scheme);
+    if (handler == nullptr) {
         [task didFailWithError:[NSError errorWithDomain:NSURLErrorDomain
                                                    code:NSURLErrorUnsupportedURL
                                                userInfo:nil]];
         return;
     }
-    const SchemeTaskId id = tasks_->add();
+    const SchemeTask entry = open_scheme_task();
     const void* key = (__bridge const void*)task;
     // A task object that WebKit made anew at an old address replaces the old entry.
-    task_ids_[key] = id;
-    auto responder = scheme_responder(task, SchemeTask(live_web_views(), live_id_, tasks_, id),
-                                      [weak = weak_from_this(), key, id] {
-                                          if (auto host = weak.lock()) {
-                                              host->forget_scheme_task(key, id);
-                                          }
-                                      });
-    handler->second(read_scheme_request([task request]), std::move(responder));
+    tasks_by_object_.insert_or_assign(key, entry);
+    auto responder =
+        scheme_responder(task, entry, [weak = weak_as<WebViewHost>(), key, id = entry.id()] {
+            if (auto host = weak.lock()) {
+                host->forget_scheme_task(key, id);
+            }
+        });
+    (*handler)(read_scheme_request([task request]), std::move(responder));
 }
 
 void WebViewHost::scheme_task_stopped(id<WKURLSchemeTask> task) {
     const void* key = (__bridge const void*)task;
-    if (const auto found = task_ids_.find(key); found != task_ids_.end()) {
-        tasks_->remove(found->second);
-        task_ids_.erase(found);
+    if (const auto found = tasks_by_object_.find(key); found != tasks_by_object_.end()) {
+        found->second.close();
+        tasks_by_object_.erase(found);
     }
 }
 
 void WebViewHost::forget_scheme_task(const void* task, SchemeTaskId id) {
-    if (const auto found = task_ids_.find(task); found != task_ids_.end() && found->second == id) {
-        task_ids_.erase(found);
+    if (const auto found = tasks_by_object_.find(task);
+        found != tasks_by_object_.end() && found->second.id() == id) {
+        tasks_by_object_.erase(found);
     }
 }
 
-void WebViewHost::window_closed() {
-    // Keeps this host alive until the end of this call, whoever lets go of it.
-    const auto self = shared_from_this();
-    gone_ = true;
-    live_web_views().remove(live_id_);
+void WebViewHost::disconnect_from_platform() {
     [[[view_ configuration] userContentController]
         removeScriptMessageHandlerForName:message_handler_name];
     stop_observing_title(view_, title_observer_);
@@ -280,19 +237,10 @@ void WebViewHost::window_closed() {
     recovery_.reset();
     [view_ setNavigationDelegate:nil];
     [view_ setUIDelegate:nil];
-    if (on_destroyed_) {
-        std::exchange(on_destroyed_, nullptr)();
-    }
 }
 
 std::string WebViewHost::current_url_text() const {
     return std_string([[view_ URL] absoluteString]);
-}
-
-ScriptEvaluator WebViewHost::evaluator() {
-    // Only a weak reference travels to other threads, so the host is never
-    // released on one of them.
-    return [host = weak_from_this()](std::string script) { evaluate_in(host, std::move(script)); };
 }
 
 } // namespace palvenor::cocoa

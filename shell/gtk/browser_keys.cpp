@@ -4,7 +4,7 @@
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/key_press.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 #include "shell/page_zoom.h"
 #include "shell/window_keys.h"
 

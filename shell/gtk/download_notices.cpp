@@ -3,7 +3,7 @@
 
 #include "opener/open_url.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 
 #include <memory>
 

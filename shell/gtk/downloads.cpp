@@ -5,7 +5,7 @@
 #include "shell/download_staging.h"
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 
 #include <filesystem>
 #include <map>

@@ -2,7 +2,7 @@
 #include "shell/gtk/file_chooser.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 
 #include <gtk/gtk.h>
 

@@ -3,7 +3,7 @@
 
 #include "shell/drag_events.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 
 #include <gtk/gtk.h>
 

@@ -4,7 +4,7 @@
 #include "shell/find_matches.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/key_press.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 
 #include <memory>
 #include <string>

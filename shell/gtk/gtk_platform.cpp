@@ -4,10 +4,11 @@
 
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
 #include "shell/gtk/menu_bar.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
+#include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/platform.h"
 
 #include <gtk/gtk.h>

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "shell/gtk/main_thread.h"
+// The main thread of the GTK backend: the thread that owns GLib's default
+// main context and runs its loop.
+#include "shell/main_thread.h"
 
-#include "base/failure_report.h"
+#include "shell/guarded.h"
 
 #include <glib.h>
 
 #include <memory>
-#include <string>
 
-namespace palvenor::gtk {
+namespace palvenor {
 
 namespace {
 
@@ -25,6 +26,11 @@ void delete_task(gpointer data) {
 
 } // namespace
 
+bool on_main_thread() {
+    return g_main_context_is_owner(g_main_context_default()) != FALSE;
+}
+
+// At once when called on the main thread while the event loop runs there.
 void run_on_main_thread(std::function<void()> task) {
     auto owned = std::make_unique<Task>(std::move(task));
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, owned.release(), delete_task);
@@ -35,8 +41,4 @@ void post_to_main_loop(std::function<void()> task) {
     g_idle_add_full(G_PRIORITY_DEFAULT, run_task, owned.release(), delete_task);
 }
 
-void fail_in_callback(const char* callback_name, const char* what) noexcept {
-    fail_start(std::string(callback_name) + " failed: " + what);
-}
-
-} // namespace palvenor::gtk
+} // namespace palvenor

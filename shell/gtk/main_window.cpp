@@ -2,7 +2,7 @@
 #include "shell/gtk/main_window.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 
 #include <cmath>
 #include <limits>

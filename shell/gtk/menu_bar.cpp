@@ -3,8 +3,8 @@
 
 #include "shell/gtk/about_dialog.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
 #include "shell/gtk/web_view.h"
+#include "shell/guarded.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 #include "shell/gtk/page_notifications.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
 #include "shell/gtk/media_permission.h"
+#include "shell/guarded.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 #include "shell/gtk/page_recovery.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 #include "shell/status_page.h"
 
 #include <utility>
@@ -132,8 +132,10 @@ struct PageRecoverySignals {
         guarded("status page", [&] {
             auto* self = static_cast<PageRecovery*>(recovery);
             self->show_idle_ = 0;
-            auto [page, url] = std::move(*std::exchange(self->pending_show_, std::nullopt));
-            self->show(page, url);
+            const std::string url = std::exchange(self->pending_url_, {});
+            if (const auto page = self->status_.show_due()) {
+                self->show(*page, url);
+            }
         });
         return G_SOURCE_REMOVE;
     }
@@ -170,22 +172,12 @@ PageRecovery::~PageRecovery() {
 void PageRecovery::content_crashed() {
     page_process_gone_ = true;
     cancel_pending_reload();
-    const bool stopped_page = shown_ == StatusPage::stopped || loading_ == StatusPage::stopped ||
-                              (pending_show_ && pending_show_->first == StatusPage::stopped);
-    const auto response = crash_backoff_.crashed(
-        std::chrono::steady_clock::now(),
-        stopped_page ? CrashBackoff::Showing::stopped_page : CrashBackoff::Showing::service_page);
-    switch (response.action) {
-    case CrashResponse::Action::reload:
-        reload_after(response.delay, options_.reload_after_crash);
-        return;
-    case CrashResponse::Action::show_stopped_page: {
+    const auto response = status_.content_crashed(std::chrono::steady_clock::now());
+    if (response.action == CrashResponse::Action::show_stopped_page) {
         const char* uri = webkit_web_view_get_uri(view_);
         show_later(StatusPage::stopped, uri != nullptr && *uri != '\0' ? uri : options_.home_url);
-        return;
-    }
-    case CrashResponse::Action::nothing:
-        return;
+    } else if (response.action == CrashResponse::Action::reload) {
+        reload_after(response.delay, options_.reload_after_crash);
     }
 }
 
@@ -195,7 +187,7 @@ void PageRecovery::retry() {
 }
 
 bool PageRecovery::load_failed(const char* failed_url, const GError* error) {
-    if (loading_ || failed_url == nullptr || error == nullptr) {
+    if (status_.loading() || failed_url == nullptr || error == nullptr) {
         return false;
     }
     const auto network = g_network_monitor_get_network_available(network_)
@@ -233,16 +225,12 @@ void PageRecovery::load_changed(WebKitLoadEvent event) {
     case WEBKIT_LOAD_REDIRECTED:
         return;
     case WEBKIT_LOAD_COMMITTED:
-        shown_ = std::exchange(loading_, std::nullopt);
-        if (!shown_) {
-            // A page of the service is in the view again.
-            retry_backoff_.reset();
-        } else if (retries_by_itself(*shown_)) {
-            reload_after(retry_backoff_.next_delay(), [this] { retry(); });
+        if (const auto retry_delay = status_.committed()) {
+            reload_after(*retry_delay, [this] { retry(); });
         }
         return;
     case WEBKIT_LOAD_FINISHED:
-        if (shown_) {
+        if (status_.shown()) {
             wire_button();
         }
         return;
@@ -250,14 +238,15 @@ void PageRecovery::load_changed(WebKitLoadEvent event) {
 }
 
 void PageRecovery::network_changed(bool available) {
-    if (available && shown_ && retries_by_itself(*shown_)) {
+    const auto shown = status_.shown();
+    if (available && shown && retries_by_itself(*shown)) {
         retry();
     }
 }
 
 void PageRecovery::retry_pressed() {
     // Only the status page's own world can post here, and only while it is shown.
-    if (shown_) {
+    if (status_.shown()) {
         retry();
     }
 }
@@ -266,12 +255,12 @@ void PageRecovery::retry_pressed() {
 // the page follows from the event loop.
 void PageRecovery::show_later(StatusPage page, std::string url) {
     cancel_pending_show();
-    pending_show_.emplace(page, std::move(url));
+    status_.show_requested(page);
+    pending_url_ = std::move(url);
     show_idle_ = g_idle_add(PageRecoverySignals::show_due, this);
 }
 
 void PageRecovery::show(StatusPage page, const std::string& url) {
-    loading_ = page;
     webkit_web_view_load_alternate_html(view_, status_page_html(page).c_str(), url.c_str(),
                                         nullptr);
 }
@@ -301,7 +290,8 @@ void PageRecovery::cancel_pending_show() {
     if (show_idle_ != 0) {
         g_source_remove(std::exchange(show_idle_, 0));
     }
-    pending_show_.reset();
+    status_.show_cancelled();
+    pending_url_.clear();
 }
 
 PageRecovery* recover_failed_pages(WebKitWebView* view, PageRecoveryOptions options) {

@@ -63,17 +63,14 @@ private:
     gulong network_handler_ = 0;
     WebKitUserContentManager* content_;
 
-    RetryBackoff retry_backoff_;
-    CrashBackoff crash_backoff_;
-    // The status page on its way into the view, and the one in it now.
-    std::optional<StatusPage> loading_;
-    std::optional<StatusPage> shown_;
+    StatusPageState status_;
     // From a crash until the next load starts a new page process.
     bool page_process_gone_ = false;
 
     std::function<void()> pending_reload_;
     guint reload_timer_ = 0;
-    std::optional<std::pair<StatusPage, std::string>> pending_show_;
+    // The URL that the waiting status page stands in for.
+    std::string pending_url_;
     guint show_idle_ = 0;
 };
 

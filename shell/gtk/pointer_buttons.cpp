@@ -2,7 +2,7 @@
 #include "shell/gtk/pointer_buttons.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 #include "shell/side_buttons.h"
 
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 #include "shell/gtk/scheme_requests.h"
 
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/main_thread.h"
+#include "shell/main_thread.h"
 #include "shell/scheme_response.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/spell_checking.h"
 
-#include "shell/gtk/main_thread.h"
+#include "shell/guarded.h"
 #include "shell/spell_checking.h"
 
 #include <string_view>

@@ -2,8 +2,8 @@
 #include "shell/gtk/web_context.h"
 
 #include "shell/gtk/downloads.h"
-#include "shell/gtk/main_thread.h"
 #include "shell/gtk/web_view.h"
+#include "shell/guarded.h"
 
 namespace palvenor::gtk {
 

@@ -8,7 +8,6 @@
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/file_drops.h"
 #include "shell/gtk/find_bar.h"
-#include "shell/gtk/main_thread.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
 #include "shell/gtk/page_notifications.h"
@@ -17,6 +16,8 @@
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
 #include "shell/gtk/spell_checking.h"
+#include "shell/guarded.h"
+#include "shell/main_thread.h"
 #include "shell/navigation_chain.h"
 
 #include <memory>
@@ -125,14 +126,7 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* message) {
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-// Evaluates `script` in the web view on the main thread, if it is still there.
-void evaluate_in(std::weak_ptr<WebViewHost> host, std::string script) {
-    run_on_main_thread([host = std::move(host), script = std::move(script)]() mutable {
-        if (auto live = host.lock()) {
-            live->evaluate_script(std::move(script));
-        }
-    });
-}
+constexpr MainThread main_thread{.is_current = on_main_thread, .run = run_on_main_thread};
 
 } // namespace
 
@@ -180,7 +174,7 @@ struct WebViewSignals {
                                WebKitJavascriptResult* result, gpointer host) {
         guarded("script-message-received", [&] {
             if (const auto text = posted_text(result)) {
-                static_cast<WebViewHost*>(host)->message_posted(*text);
+                static_cast<WebViewHost*>(host)->port_message(*text);
             }
         });
     }
@@ -195,7 +189,7 @@ struct WebViewSignals {
     }
 
     static void window_destroyed(GtkWidget* /*window*/, gpointer host) {
-        guarded("destroy", [&] { static_cast<WebViewHost*>(host)->window_destroyed(); });
+        guarded("destroy", [&] { static_cast<WebViewHost*>(host)->window_gone(); });
     }
 };
 
@@ -211,26 +205,15 @@ std::shared_ptr<WebViewHost> WebViewHost::create(GtkApplication* app, const WebC
 
 WebViewHost::WebViewHost(PrivateTag /*tag*/, WebViewRequest request,
                          std::function<void()> on_destroyed)
-    : spec_(std::move(request.window_spec))
-    , hooks_(std::move(request.hooks))
-    , on_posted_message_(std::move(request.on_posted_message))
-    , on_destroyed_(std::move(on_destroyed))
-    , live_id_(live_web_views().add()) {
-    for (auto& scheme : request.schemes) {
-        scheme_handlers_.emplace(std::move(scheme.name), std::move(scheme.handler));
-    }
-}
-
-WebViewHost::~WebViewHost() {
-    live_web_views().remove(live_id_);
-}
+    : WebViewHostCore(std::move(request), std::move(on_destroyed), main_thread) {}
 
 // The steps in the engine's order: settings, the message handler and the
 // document-start scripts, the web view, its signals, the start page, then the
 // window around it.
 void WebViewHost::build(GtkApplication* app, const WebContext& context,
                         std::vector<std::string> initialization_scripts) {
-    auto settings = web_view_settings(spec_, context);
+    const MainWindowSpec& settings = window_settings();
+    auto view_settings = web_view_settings(settings, context);
 
     content_ = adopt(webkit_user_content_manager_new());
     g_signal_connect(content_.get(), "script-message-received::ipc",
@@ -250,11 +233,11 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     }
 
     view_ = sink(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                              "settings", settings.get(), "user-content-manager",
-                                              content_.get(), nullptr)));
+                                              "settings", view_settings.get(),
+                                              "user-content-manager", content_.get(), nullptr)));
     g_object_set_data(G_OBJECT(view_.get()), host_key, this);
-    if (spec_.backgroundColor) {
-        const auto& colour = *spec_.backgroundColor;
+    if (settings.backgroundColor) {
+        const auto& colour = *settings.backgroundColor;
         const GdkRGBA rgba{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
                            colour.alpha / 255.0};
         webkit_web_view_set_background_color(view_.get(), &rgba);
@@ -263,7 +246,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(WebViewSignals::decide_policy), this);
     g_signal_connect(view_.get(), "load-changed", G_CALLBACK(WebViewSignals::load_changed), this);
     g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(WebViewSignals::uri_changed), this);
-    if (hooks_.title_change) {
+    if (hooks().title_change) {
         g_signal_connect(view_.get(), "notify::title", G_CALLBACK(WebViewSignals::title_changed),
                          this);
     }
@@ -273,22 +256,22 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     answer_user_requests();
     check_spelling_after_first_load(view_.get());
     recovery_ = recover_failed_pages(
-        view_.get(), {.service_host = spec_.service_host,
-                      .home_url = spec_.url.text(),
-                      .reload_after_crash = hooks_.content_crash ? hooks_.content_crash : [] {}});
+        view_.get(), {.service_host = settings.service_host,
+                      .home_url = settings.url.text(),
+                      .reload_after_crash = hooks().content_crash ? hooks().content_crash : [] {}});
 
-    webkit_web_view_load_uri(view_.get(), spec_.url.text().c_str());
+    webkit_web_view_load_uri(view_.get(), settings.url.text().c_str());
 
-    window_ = make_window(app, spec_);
+    window_ = make_window(app, settings);
     g_object_set_data(G_OBJECT(window_), web_view_key, view_.get());
     gtk_container_add(GTK_CONTAINER(window_), with_find_bar(view_.get()));
-    route_keys_to_page_first(window_,
-                             browser_keys(view_.get(), [host = weak_from_this()](CacheUse cache) {
-                                 if (auto live = host.lock()) {
-                                     live->reload_page(cache);
-                                 }
-                             }));
-    if (!spec_.acceptFirstMouse) {
+    route_keys_to_page_first(
+        window_, browser_keys(view_.get(), [host = weak_as<WebViewHost>()](CacheUse cache) {
+            if (auto live = host.lock()) {
+                live->reload_page(cache);
+            }
+        }));
+    if (!settings.acceptFirstMouse) {
         activate_on_first_click(window_, GTK_WIDGET(view_.get()));
     }
     // After the first-click handling: a click that only activates the window
@@ -297,35 +280,23 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     g_signal_connect(window_, "destroy", G_CALLBACK(WebViewSignals::window_destroyed), this);
     repaint_page_on_expose(window_, GTK_WIDGET(view_.get()));
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
-    show_window(window_, spec_);
+    show_window(window_, settings);
 }
 
 // Downloads, file inputs, permission requests and drags: what the page or the
 // user asks of the view beyond navigation.
 void WebViewHost::answer_user_requests() {
-    set_download_hooks(view_.get(), {.start = hooks_.download_start, .end = hooks_.download_end});
+    set_download_hooks(view_.get(), {.start = hooks().download_start, .end = hooks().download_end});
     choose_files_for_page(view_.get());
     ignore_page_print_requests(view_.get());
     // A view without a service host never gets the camera, nor shows a
     // notification.
-    const std::string service_host = spec_.service_host;
+    const std::string service_host = window_settings().service_host;
     answer_permission_requests(view_.get(), service_host);
     show_page_notifications(view_.get(), service_host);
-    if (hooks_.drop) {
-        take_drags(view_.get(), hooks_.drop);
+    if (hooks().drop) {
+        take_drags(view_.get(), hooks().drop);
     }
-}
-
-void WebViewHost::evaluate_script(std::string script) {
-    if (!g_main_context_is_owner(g_main_context_default())) {
-        evaluate_in(weak_from_this(), std::move(script));
-        return;
-    }
-    if (gone_) {
-        return;
-    }
-    script_queue_.evaluate(std::move(script),
-                           [this](const std::string& text) { run_script(text); });
 }
 
 void WebViewHost::reload() {
@@ -333,7 +304,7 @@ void WebViewHost::reload() {
 }
 
 void WebViewHost::reload_page(CacheUse cache) {
-    if (gone_) {
+    if (is_gone()) {
         return;
     }
     if (cache == CacheUse::bypass) {
@@ -344,7 +315,7 @@ void WebViewHost::reload_page(CacheUse cache) {
 }
 
 void WebViewHost::print() {
-    if (!gone_) {
+    if (!is_gone()) {
         print_page(view_.get());
     }
 }
@@ -356,30 +327,29 @@ void WebViewHost::run_script(const std::string& script) {
 }
 
 void WebViewHost::handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request) {
-    const auto handler = scheme_handlers_.find(scheme);
-    if (handler == scheme_handlers_.end()) {
+    const SchemeHandler* handler = scheme_handler(scheme);
+    if (handler == nullptr) {
         finish_with_error(request, "this web view does not answer this scheme");
         return;
     }
-    SchemeTask task(live_web_views(), live_id_, tasks_, tasks_->add());
-    handler->second(read_scheme_request(request),
-                    scheme_responder(request, std::move(task),
-                                     [host = weak_from_this()](UnansweredRequest unanswered) {
-                                         if (auto live = host.lock()) {
-                                             live->keep_unanswered(std::move(unanswered));
-                                         }
-                                     }));
+    (*handler)(read_scheme_request(request),
+               scheme_responder(request, open_scheme_task(),
+                                [host = weak_as<WebViewHost>()](UnansweredRequest unanswered) {
+                                    if (auto live = host.lock()) {
+                                        live->keep_unanswered(std::move(unanswered));
+                                    }
+                                }));
 }
 
 void WebViewHost::keep_unanswered(UnansweredRequest request) {
-    if (!gone_) {
+    if (!is_gone()) {
         unanswered_.keep(std::move(request));
     }
 }
 
 void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     const auto download_start =
-        hooks_.download_start ? DownloadStartHook::present : DownloadStartHook::absent;
+        hooks().download_start ? DownloadStartHook::present : DownloadStartHook::absent;
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         const auto support = webkit_response_policy_decision_is_mime_type_supported(
                                  WEBKIT_RESPONSE_POLICY_DECISION(decision))
@@ -404,7 +374,7 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
     }
     const auto kind =
         marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
-    apply(decide_navigation_action(kind, marked.request, hooks_.navigation, download_start),
+    apply(decide_navigation_action(kind, marked.request, hooks().navigation, download_start),
           decision);
 }
 
@@ -419,16 +389,11 @@ void WebViewHost::load_changed(WebKitLoadEvent event) {
         provisional_ = false;
         unanswered_.document_gone();
         page_url_ = current_url_text();
-        if (hooks_.page_load) {
-            hooks_.page_load(PageLoadEvent::started, page_url_);
-        }
-        script_queue_.commit([this](const std::string& script) { run_script(script); });
+        document_committed(page_url_);
         return;
     case WEBKIT_LOAD_FINISHED:
         provisional_ = false;
-        if (hooks_.page_load) {
-            hooks_.page_load(PageLoadEvent::finished, current_url_text());
-        }
+        document_finished(current_url_text());
         return;
     }
 }
@@ -441,15 +406,15 @@ void WebViewHost::uri_changed() {
 
 void WebViewHost::title_changed() {
     const char* title = webkit_web_view_get_title(view_.get());
-    hooks_.title_change(title != nullptr ? title : "");
+    hooks().title_change(title != nullptr ? title : "");
 }
 
 void WebViewHost::new_window_requested(WebKitNavigationAction* action) {
-    if (!hooks_.new_window) {
+    if (!hooks().new_window) {
         return;
     }
     const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    hooks_.new_window(target != nullptr ? target : "");
+    hooks().new_window(target != nullptr ? target : "");
 }
 
 void WebViewHost::content_crashed() {
@@ -457,12 +422,11 @@ void WebViewHost::content_crashed() {
     recovery_->content_crashed();
 }
 
-void WebViewHost::message_posted(std::string_view text) {
-    const auto frame_url = Url::parse(page_url_);
-    if (!on_posted_message_ || !frame_url) {
-        return;
+void WebViewHost::port_message(std::string_view text) {
+    // The engine does not say which document posted: the one now shown did.
+    if (const auto frame_url = Url::parse(page_url_)) {
+        message_posted(text, *frame_url);
     }
-    on_posted_message_(text, *frame_url, evaluator());
 }
 
 void WebViewHost::navigation_marked(std::string_view text) {
@@ -471,29 +435,16 @@ void WebViewHost::navigation_marked(std::string_view text) {
     }
 }
 
-void WebViewHost::window_destroyed() {
-    // Keeps this host alive until the end of this call, whoever lets go of it.
-    const auto self = shared_from_this();
-    gone_ = true;
-    live_web_views().remove(live_id_);
+void WebViewHost::disconnect_from_platform() {
     g_object_set_data(G_OBJECT(view_.get()), host_key, nullptr);
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     g_signal_handlers_disconnect_by_data(content_.get(), this);
-    if (on_destroyed_) {
-        std::exchange(on_destroyed_, nullptr)();
-    }
 }
 
 std::string WebViewHost::current_url_text() const {
     const char* uri = webkit_web_view_get_uri(view_.get());
     // A URL text that is not valid UTF-8 is reported as empty.
     return uri != nullptr && g_utf8_validate(uri, -1, nullptr) ? uri : "";
-}
-
-ScriptEvaluator WebViewHost::evaluator() {
-    // Only a weak reference travels to other threads, so the host is never
-    // released on one of them.
-    return [host = weak_from_this()](std::string script) { evaluate_in(host, std::move(script)); };
 }
 
 void route_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request) {

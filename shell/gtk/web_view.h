@@ -7,15 +7,13 @@
 #include "shell/gtk/web_context.h"
 #include "shell/navigation_marks.h"
 #include "shell/platform.h"
-#include "shell/scheme_tasks.h"
-#include "shell/script_queue.h"
 #include "shell/unanswered_requests.h"
+#include "shell/web_view_host_core.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,10 +22,10 @@ namespace palvenor::gtk {
 
 class PageRecovery;
 
-// One window with its web view, and everything the web view owns: its hooks,
-// script queue and custom-scheme tasks. Lives on the main thread; other
-// threads reach it only through evaluate_script().
-class WebViewHost final : public PlatformWebView, public std::enable_shared_from_this<WebViewHost> {
+// One window with its web view, and what the web view owns beyond the core's
+// part: its engine objects, status pages and unanswered requests. Lives on
+// the main thread; other threads reach it only through evaluate_script().
+class WebViewHost final : public WebViewHostCore {
     // Only create() can name the tag, so only it makes hosts.
     struct PrivateTag {};
     // The signal handlers, which call the private methods below.
@@ -41,11 +39,6 @@ public:
                                                std::function<void()> on_destroyed);
     WebViewHost(PrivateTag tag, WebViewRequest request, std::function<void()> on_destroyed);
 
-    WebViewHost(const WebViewHost&) = delete;
-    WebViewHost& operator=(const WebViewHost&) = delete;
-    ~WebViewHost() override;
-
-    void evaluate_script(std::string script) override;
     void reload() override;
     // Every reload of the page goes through here: the reload keys and the
     // content-crash hook's reload().
@@ -63,26 +56,16 @@ private:
     void title_changed();
     void new_window_requested(WebKitNavigationAction* action);
     void content_crashed();
-    void message_posted(std::string_view text);
+    void port_message(std::string_view text);
     void navigation_marked(std::string_view text);
-    void window_destroyed();
 
     void build(GtkApplication* app, const WebContext& context,
                std::vector<std::string> initialization_scripts);
     void answer_user_requests();
-    void run_script(const std::string& script);
+    void run_script(const std::string& script) override;
+    void disconnect_from_platform() override;
     std::string current_url_text() const;
-    ScriptEvaluator evaluator();
 
-    MainWindowSpec spec_;
-    WebViewHooks hooks_;
-    std::map<std::string, SchemeHandler, std::less<>> scheme_handlers_;
-    PostedMessageHandler on_posted_message_;
-    std::function<void()> on_destroyed_;
-
-    ScriptQueue script_queue_;
-    const WebViewId live_id_;
-    std::shared_ptr<SchemeTaskTable> tasks_ = std::make_shared<SchemeTaskTable>();
     // A page that means no harm has none: the bridge drops only calls with a wrong key.
     UnansweredRequests<UnansweredRequest> unanswered_{32};
 
@@ -91,7 +74,6 @@ private:
     GtkWindow* window_ = nullptr;
     // The status pages and crash back-off of the view; the view owns it.
     PageRecovery* recovery_ = nullptr;
-    bool gone_ = false;
 
     // The URL of the document now shown in the top frame, which is the one
     // that posts to the message port: set at each commit and by same-document

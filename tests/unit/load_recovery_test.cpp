@@ -167,5 +167,93 @@ TEST_F(CrashBackoffTest, ACrashOfTheStoppedPageItselfDoesNothing) {
     EXPECT_EQ(fresh.crashed(now, CrashBackoff::Showing::stopped_page).action, Action::nothing);
 }
 
+// The steps a page recovery tells its status-page state, by name.
+enum class Step { request_stopped, request_offline, cancel, due, commit };
+
+void take(StatusPageState& state, Step step) {
+    switch (step) {
+    case Step::request_stopped:
+        state.show_requested(StatusPage::stopped);
+        return;
+    case Step::request_offline:
+        state.show_requested(StatusPage::offline);
+        return;
+    case Step::cancel:
+        state.show_cancelled();
+        return;
+    case Step::due:
+        state.show_due();
+        return;
+    case Step::commit:
+        state.committed();
+        return;
+    }
+}
+
+TEST(StatusPageState, ACrashLeavesTheStoppedPageAloneWhileItIsWaitingLoadingOrShown) {
+    using Action = CrashResponse::Action;
+    struct Case {
+        std::string name;
+        std::vector<Step> steps;
+        Action action;
+    };
+    const std::vector<Case> cases = {
+        {"a page of the service", {}, Action::reload},
+        {"stopped page waiting", {Step::request_stopped}, Action::nothing},
+        {"stopped page loading", {Step::request_stopped, Step::due}, Action::nothing},
+        {"stopped page shown", {Step::request_stopped, Step::due, Step::commit}, Action::nothing},
+        {"stopped page cancelled", {Step::request_stopped, Step::cancel}, Action::reload},
+        {"stopped page replaced", {Step::request_stopped, Step::request_offline}, Action::reload},
+        {"offline page shown", {Step::request_offline, Step::due, Step::commit}, Action::reload},
+        {"service page after the stopped page",
+         {Step::request_stopped, Step::due, Step::commit, Step::commit},
+         Action::reload},
+    };
+    for (const auto& [name, steps, action] : cases) {
+        SCOPED_TRACE(name);
+        StatusPageState state;
+        for (const Step step : steps) {
+            take(state, step);
+        }
+        EXPECT_EQ(state.content_crashed(CrashBackoff::Clock::now()).action, action);
+    }
+}
+
+TEST(StatusPageState, TheWaitingPageLoadsThenShowsAtTheNextCommit) {
+    StatusPageState state;
+    EXPECT_EQ(state.show_due(), std::nullopt);
+    state.show_requested(StatusPage::unreachable);
+    state.show_requested(StatusPage::insecure);
+    EXPECT_FALSE(state.loading());
+    EXPECT_EQ(state.show_due(), StatusPage::insecure);
+    // Only once: the page asked for is on its way.
+    EXPECT_EQ(state.show_due(), std::nullopt);
+    EXPECT_TRUE(state.loading());
+    EXPECT_EQ(state.shown(), std::nullopt);
+    state.committed();
+    EXPECT_FALSE(state.loading());
+    EXPECT_EQ(state.shown(), StatusPage::insecure);
+    state.committed();
+    EXPECT_EQ(state.shown(), std::nullopt);
+}
+
+TEST(StatusPageState, ShownPagesThatRetryBackOffUntilTheServiceIsBack) {
+    StatusPageState state;
+    const auto commit_status_page = [&](StatusPage page) {
+        state.show_requested(page);
+        state.show_due();
+        return state.committed();
+    };
+    EXPECT_EQ(commit_status_page(StatusPage::unreachable), 2s);
+    EXPECT_EQ(commit_status_page(StatusPage::offline), 4s);
+    EXPECT_EQ(commit_status_page(StatusPage::unreachable), 8s);
+    // The pages that wait for the user never retry by themselves.
+    EXPECT_EQ(commit_status_page(StatusPage::insecure), std::nullopt);
+    EXPECT_EQ(commit_status_page(StatusPage::stopped), std::nullopt);
+    // A page of the service in the view: the next failure starts again.
+    EXPECT_EQ(state.committed(), std::nullopt);
+    EXPECT_EQ(commit_status_page(StatusPage::offline), 2s);
+}
+
 } // namespace
 } // namespace palvenor
