@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace palvenor {
@@ -135,6 +137,17 @@ private:
     std::optional<StatusPage> shown_;
     RetryBackoff retry_backoff_;
     CrashBackoff crash_backoff_;
+};
+
+// What a backend's page recovery is told of its view.
+struct PageRecoveryOptions {
+    // The host whose pages get the program's own page when they fail to load;
+    // empty for a view without a service.
+    std::string service_host;
+    // The page to try again when a crashed view has no URL yet.
+    std::string home_url;
+    // Reloads the view after a crash of its page's process.
+    std::function<void()> reload_after_crash;
 };
 
 } // namespace palvenor

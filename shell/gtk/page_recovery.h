@@ -10,16 +10,6 @@
 
 namespace palvenor::gtk {
 
-struct PageRecoveryOptions {
-    // The host whose pages get the program's own page when they fail to load;
-    // empty for a view without a service.
-    std::string service_host;
-    // The page to try again when a crashed view has no URL yet.
-    std::string home_url;
-    // Reloads the view after a crash of its page's process.
-    std::function<void()> reload_after_crash;
-};
-
 // Stands the program's own status page in for a service page that failed to
 // load (offline, unreachable, not secure) or whose process keeps crashing,
 // and tries the failed page again: by itself with a growing delay, when the
