@@ -267,7 +267,12 @@ class FindBarTest(BrowserKeysTestCase):
         none = self.wait_for_bar_change("none", one)
         self.x.key("BackSpace")
         self.wait_for_selection("first")
+        # The count comes back once the engine has counted again.
         again = self.wait_for_bar_change("again", none)
+        deadline = time.monotonic() + 10
+        while again != three and time.monotonic() < deadline:
+            time.sleep(0.2)
+            again = self.bar_pixels("again")
         self.assertTrue(again == three)
         extents = [self.rightmost_difference(pixels, empty) for pixels in (one, three, none)]
         self.assertLess(extents[0], extents[1])

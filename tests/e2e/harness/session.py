@@ -99,6 +99,10 @@ class Home:
         # GLib reads the download folder from here, not from the environment.
         (self.config / "user-dirs.dirs").write_text(
             f'XDG_DOWNLOAD_DIR="{self.downloads}"\n')
+        # A blinking caret would make two pictures of one state differ.
+        (self.config / "gtk-3.0").mkdir()
+        (self.config / "gtk-3.0" / "settings.ini").write_text(
+            "[Settings]\ngtk-cursor-blink=false\n")
 
     @property
     def opener_log(self):
