@@ -17,6 +17,11 @@ void check_spelling(WebKitWebContext* context) {
         locale_names.emplace_back(*name);
     }
     const auto languages = spell_checking_languages(locale_names);
+    // Given no language, the engine would check in the first dictionary it
+    // finds, whatever the user writes in: no checking is better than that.
+    if (languages.empty()) {
+        return;
+    }
     std::vector<const gchar*> list;
     for (const auto& language : languages) {
         list.push_back(language.c_str());

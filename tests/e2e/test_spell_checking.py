@@ -3,6 +3,7 @@
 the user's language is marked, and the context menu offers the checker's
 suggestions, one of which replaces the word."""
 
+import time
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -44,8 +45,11 @@ class SpellCheckingTest(HarnessTestCase):
         reports = self.service.reports("text")
         return reports[-1].value if reports else None
 
-    def test_a_misspelled_word_is_marked_and_a_suggestion_replaces_it(self):
-        self.start_app(extra_environment={"LANG": "en_US.UTF-8"})
+    def type_misspelled_text(self, language):
+        """Starts the program in `language`, types a text with one misspelled
+        word and returns where the window shows that word, and a check of
+        whether a mark lies under a span of the line."""
+        self.start_app(extra_environment={"LANG": language})
         self.service.wait_for_report("home")
         window = self.x.wait_for_window(name="^Palvenor$")
         self.x.focus(window)
@@ -58,25 +62,38 @@ class SpellCheckingTest(HarnessTestCase):
         geometry = self.x.geometry(window)
         top = geometry.y + geometry.height - self.last_text()["viewHeight"]
         left = geometry.x
+        word = dict(word, x=left + word["x"], y=top + word["y"], left=left + word["left"],
+                    right=left + word["right"], bottom=top + word["bottom"])
 
-        # A mark under the misspelled word only, not under the others.
         def marked(x_from, x_to):
             image = self.x.screenshot(self.home.path / "marked.png")
             return any(is_reddish(image.pixel(x, y))
-                       for x in range(left + int(x_from), left + int(x_to))
-                       for y in range(top + int(word["bottom"]) - 6, top + int(word["bottom"]) + 6))
+                       for x in range(int(x_from), int(x_to))
+                       for y in range(int(word["bottom"]) - 6, int(word["bottom"]) + 6))
 
+        return word, left, marked
+
+    def test_a_misspelled_word_is_marked_and_a_suggestion_replaces_it(self):
+        word, left, marked = self.type_misspelled_text("en_US.UTF-8")
+        # A mark under the misspelled word only, not under the others.
         self.service.wait_for(lambda: marked(word["left"], word["right"]), 30,
                               "no mark under the misspelled word")
-        self.assertFalse(marked(40, word["left"] - 8))
+        self.assertFalse(marked(left + 40, word["left"] - 8))
 
         # The context menu's first entries are the suggestions.
-        self.x.click(left + int(word["x"]), top + int(word["y"]), button=3)
+        self.x.click(int(word["x"]), int(word["y"]), button=3)
         self.x.wait_for_window(class_name="palvenor", timeout=30)
         self.x.key("Down Return")
         self.service.wait_for(lambda: "quick" in (self.last_text() or {}).get("text", ""), 30,
                               "no suggestion replaced the word")
         self.assertEqual(self.last_text()["text"], "the quick fox ")
+
+    def test_a_locale_without_a_language_checks_nothing(self):
+        # The engine would otherwise check in whichever dictionary it found
+        # first, whatever the user writes in.
+        word, _, marked = self.type_misspelled_text("C.UTF-8")
+        time.sleep(3)
+        self.assertFalse(marked(word["left"], word["right"]))
 
 
 if __name__ == "__main__":
