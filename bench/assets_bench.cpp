@@ -4,7 +4,7 @@
 // read, the key fallbacks and the content type).
 
 #include "context/asset_table.h"
-#include "shell/embedded_content.h"
+#include "shell/schemes/embedded_content.h"
 
 #include <benchmark/benchmark.h>
 

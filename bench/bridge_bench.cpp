@@ -4,7 +4,7 @@
 // test, dispatch and the answer.
 
 #include "bridge/request_rules.h"
-#include "bridge/testing/bridge_host_fixture.h"
+#include "tests/support/bridge_host_fixture.h"
 
 #include <benchmark/benchmark.h>
 

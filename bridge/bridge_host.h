@@ -6,7 +6,7 @@
 #include "bridge/call.h"
 #include "bridge/extension.h"
 #include "bridge/line_throttle.h"
-#include "bridge/webview_labels.h"
+#include "bridge/web_view_labels.h"
 #include "context/access_list.h"
 
 #include <functional>

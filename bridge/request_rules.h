@@ -3,7 +3,7 @@
 
 #include "base/http.h"
 #include "bridge/call.h"
-#include "bridge/webview_labels.h"
+#include "bridge/web_view_labels.h"
 
 #include <expected>
 #include <optional>

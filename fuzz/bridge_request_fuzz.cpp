@@ -5,7 +5,7 @@
 // answer must carry the CORS fields.
 
 #include "bridge/request_rules.h"
-#include "bridge/testing/bridge_host_fixture.h"
+#include "tests/support/bridge_host_fixture.h"
 
 #include <array>
 #include <cstdlib>

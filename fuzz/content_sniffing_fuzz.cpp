@@ -4,8 +4,8 @@
 // the signature table byte by byte, and a content type of the table (or none).
 
 #include "fuzz/fuzz_checks.h"
-#include "shell/content_type.h"
-#include "shell/embedded_content.h"
+#include "shell/schemes/content_type.h"
+#include "shell/schemes/embedded_content.h"
 
 #include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>

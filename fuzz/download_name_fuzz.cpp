@@ -6,7 +6,7 @@
 // where that fits.
 
 #include "fuzz/fuzz_checks.h"
-#include "shell/download_name.h"
+#include "shell/downloads/download_name.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <set>

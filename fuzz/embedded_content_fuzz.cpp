@@ -5,7 +5,7 @@
 // content type and origin field, and nothing but a table entry is ever served.
 
 #include "fuzz/fuzz_checks.h"
-#include "shell/embedded_content.h"
+#include "shell/schemes/embedded_content.h"
 #include "tests/unit/stored_brotli.h"
 
 #include <array>

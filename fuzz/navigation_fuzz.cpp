@@ -7,7 +7,7 @@
 
 #include "base/ascii.h"
 #include "fuzz/fuzz_checks.h"
-#include "shell/navigation_chain.h"
+#include "shell/navigation/navigation_chain.h"
 #include "src/lib/navigation_policy.h"
 
 #include <optional>

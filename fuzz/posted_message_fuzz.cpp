@@ -3,8 +3,8 @@
 // any shape. Each text must give at most one script to evaluate.
 
 #include "bridge/posted_message.h"
-#include "bridge/testing/bridge_host_fixture.h"
 #include "fuzz/fuzzed_json.h"
+#include "tests/support/bridge_host_fixture.h"
 
 #include <array>
 #include <cstdlib>

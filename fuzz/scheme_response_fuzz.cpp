@@ -6,7 +6,7 @@
 
 #include "base/ascii.h"
 #include "fuzz/fuzz_checks.h"
-#include "shell/scheme_response.h"
+#include "shell/schemes/scheme_response.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "bridge/bridge_key.h"
 #include "bridge/builtin_groups.h"
 #include "bridge/page_scripts.h"
-#include "shell/menu_model.h"
+#include "shell/window/menu_model.h"
 
 #include <nlohmann/json.hpp>
 

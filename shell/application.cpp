@@ -3,9 +3,9 @@
 
 #include "base/failure_report.h"
 #include "bridge/page_scripts.h"
-#include "shell/drag_events.h"
-#include "shell/embedded_content.h"
-#include "shell/navigation_chain.h"
+#include "shell/input/drag_events.h"
+#include "shell/navigation/navigation_chain.h"
+#include "shell/schemes/embedded_content.h"
 
 #include <optional>
 #include <utility>

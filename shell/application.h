@@ -5,11 +5,11 @@
 #include "bridge/bridge_host.h"
 #include "bridge/channels.h"
 #include "bridge/events.h"
-#include "bridge/webview_labels.h"
+#include "bridge/web_view_labels.h"
 #include "context/generated_context.h"
 #include "shell/extension_registry.h"
-#include "shell/main_window_spec.h"
 #include "shell/platform.h"
+#include "shell/window/main_window_spec.h"
 
 #include <expected>
 #include <functional>

@@ -4,9 +4,9 @@
 #include "base/http.h"
 #include "base/url.h"
 #include "context/window_icon.h"
-#include "shell/main_window_spec.h"
-#include "shell/menu_model.h"
-#include "shell/webview_hooks.h"
+#include "shell/web_view_hooks.h"
+#include "shell/window/main_window_spec.h"
+#include "shell/window/menu_model.h"
 
 #include <expected>
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "base/url.h"
 #include "shell/platform.h"
-#include "shell/scheme_tasks.h"
+#include "shell/schemes/scheme_tasks.h"
 #include "shell/script_queue.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/menu_model.h"
+#include "shell/window/menu_model.h"
 
 namespace palvenor::cocoa {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/webview_hooks.h"
+#include "shell/web_view_hooks.h"
 
 #import <WebKit/WebKit.h>
 

@@ -2,8 +2,8 @@
 #include "shell/cocoa/downloads.h"
 
 #include "shell/cocoa/strings.h"
-#include "shell/download_claims.h"
-#include "shell/download_staging.h"
+#include "shell/downloads/download_claims.h"
+#include "shell/downloads/download_staging.h"
 #include "shell/guarded.h"
 
 #include <memory>

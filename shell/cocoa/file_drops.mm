@@ -2,8 +2,8 @@
 #include "shell/cocoa/file_drops.h"
 
 #include "shell/cocoa/strings.h"
-#include "shell/drag_events.h"
 #include "shell/guarded.h"
+#include "shell/input/drag_events.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/main_window.h"
 
-#include "shell/appkit_window.h"
 #include "shell/cocoa/strings.h"
 #include "shell/guarded.h"
+#include "shell/macos/appkit_window.h"
 
 #include <optional>
 #include <utility>

@@ -3,7 +3,7 @@
 
 #include "base/url.h"
 #include "shell/cocoa/strings.h"
-#include "shell/media_permission.h"
+#include "shell/permissions/media_permission.h"
 
 #include <string>
 

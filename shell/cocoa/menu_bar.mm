@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/menu_bar.h"
 
-#include "shell/appkit_input.h"
 #include "shell/cocoa/about_panel.h"
 #include "shell/cocoa/strings.h"
 #include "shell/guarded.h"
+#include "shell/macos/appkit_input.h"
 
 #import <AppKit/AppKit.h>
 

@@ -5,8 +5,8 @@
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
-#include "shell/navigation_chain.h"
-#include "shell/webkit_navigation.h"
+#include "shell/macos/webkit_navigation.h"
+#include "shell/navigation/navigation_chain.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/load_recovery.h"
+#include "shell/recovery/load_recovery.h"
 
 #import <WebKit/WebKit.h>
 

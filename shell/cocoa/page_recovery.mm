@@ -2,10 +2,10 @@
 #include "shell/cocoa/page_recovery.h"
 
 #include "shell/cocoa/strings.h"
-#include "shell/foundation_load_failure.h"
 #include "shell/guarded.h"
+#include "shell/macos/foundation_load_failure.h"
 #include "shell/main_thread.h"
-#include "shell/status_page.h"
+#include "shell/recovery/status_page.h"
 
 #include <utility>
 

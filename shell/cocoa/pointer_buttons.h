@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/side_buttons.h"
+#include "shell/input/side_buttons.h"
 
 #import <WebKit/WebKit.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/pointer_buttons.h"
 
-#include "shell/appkit_input.h"
 #include "shell/cocoa/strings.h"
+#include "shell/macos/appkit_input.h"
 
 namespace palvenor::cocoa {
 

@@ -3,7 +3,7 @@
 
 #include "base/http.h"
 #include "shell/platform.h"
-#include "shell/scheme_tasks.h"
+#include "shell/schemes/scheme_tasks.h"
 
 #import <WebKit/WebKit.h>
 

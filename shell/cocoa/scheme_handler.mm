@@ -5,7 +5,7 @@
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
 #include "shell/main_thread.h"
-#include "shell/scheme_response.h"
+#include "shell/schemes/scheme_response.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "shell/cocoa/page_recovery.h"
 #include "shell/platform.h"
-#include "shell/scheme_tasks.h"
+#include "shell/schemes/scheme_tasks.h"
 #include "shell/web_view_host_core.h"
 
 #import <AppKit/AppKit.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/main_window_spec.h"
+#include "shell/window/main_window_spec.h"
 
 #import <WebKit/WebKit.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/web_view_configuration.h"
 
-#include "shell/appkit_window.h"
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/strings.h"
-#include "shell/website_data_store.h"
+#include "shell/macos/appkit_window.h"
+#include "shell/macos/website_data_store.h"
 
 #import <AppKit/AppKit.h>
 

@@ -5,8 +5,8 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/key_press.h"
 #include "shell/guarded.h"
-#include "shell/page_zoom.h"
-#include "shell/window_keys.h"
+#include "shell/input/page_zoom.h"
+#include "shell/linux/window_keys.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/compositing_policy.h"
 
-#include "shell/compositing.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/linux/compositing.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

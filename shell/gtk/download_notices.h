@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/download_notice.h"
+#include "shell/downloads/download_notice.h"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/downloads.h"
 
-#include "shell/download_name.h"
-#include "shell/download_staging.h"
+#include "shell/downloads/download_name.h"
+#include "shell/downloads/download_staging.h"
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"

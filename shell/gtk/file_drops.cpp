@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/file_drops.h"
 
-#include "shell/drag_events.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"
+#include "shell/input/drag_events.h"
 
 #include <gtk/gtk.h>
 

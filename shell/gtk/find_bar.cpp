@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/find_bar.h"
 
-#include "shell/find_matches.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/key_press.h"
 #include "shell/guarded.h"
+#include "shell/linux/find_matches.h"
 
 #include <memory>
 #include <string>

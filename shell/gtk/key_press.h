@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/window_keys.h"
+#include "shell/linux/window_keys.h"
 
 #include <gtk/gtk.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/gtk/browser_keys.h"
-#include "shell/main_window_spec.h"
+#include "shell/window/main_window_spec.h"
 
 #include <gtk/gtk.h>
 

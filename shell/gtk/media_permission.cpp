@@ -4,7 +4,7 @@
 #include "base/url.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"
-#include "shell/media_permission.h"
+#include "shell/permissions/media_permission.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"
-#include "shell/status_page.h"
+#include "shell/recovery/status_page.h"
 
 #include <utility>
 

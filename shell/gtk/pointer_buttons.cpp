@@ -3,7 +3,7 @@
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"
-#include "shell/side_buttons.h"
+#include "shell/input/side_buttons.h"
 
 #include <gtk/gtk.h>
 

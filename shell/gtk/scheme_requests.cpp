@@ -3,7 +3,7 @@
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/main_thread.h"
-#include "shell/scheme_response.h"
+#include "shell/schemes/scheme_response.h"
 
 #include <algorithm>
 #include <libsoup/soup.h>

@@ -4,7 +4,7 @@
 #include "base/http.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/platform.h"
-#include "shell/scheme_tasks.h"
+#include "shell/schemes/scheme_tasks.h"
 
 #include <webkit2/webkit2.h>
 

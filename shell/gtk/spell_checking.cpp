@@ -2,7 +2,7 @@
 #include "shell/gtk/spell_checking.h"
 
 #include "shell/guarded.h"
-#include "shell/spell_checking.h"
+#include "shell/linux/spell_checking.h"
 
 #include <string_view>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "shell/gtk/spell_checking.h"
 #include "shell/guarded.h"
 #include "shell/main_thread.h"
-#include "shell/navigation_chain.h"
+#include "shell/navigation/navigation_chain.h"
 
 #include <memory>
 #include <optional>

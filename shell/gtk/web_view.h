@@ -5,9 +5,9 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/scheme_requests.h"
 #include "shell/gtk/web_context.h"
-#include "shell/navigation_marks.h"
+#include "shell/linux/navigation_marks.h"
 #include "shell/platform.h"
-#include "shell/unanswered_requests.h"
+#include "shell/schemes/unanswered_requests.h"
 #include "shell/web_view_host_core.h"
 
 #include <gtk/gtk.h>

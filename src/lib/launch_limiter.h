@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/navigation_request.h"
+#include "shell/navigation/navigation_request.h"
 
 #include <chrono>
 #include <functional>

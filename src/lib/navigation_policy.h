@@ -3,7 +3,7 @@
 
 #include "base/url.h"
 #include "opener/open_url.h"
-#include "shell/navigation_request.h"
+#include "shell/navigation/navigation_request.h"
 #include "src/lib/launch_limiter.h"
 
 #include <expected>

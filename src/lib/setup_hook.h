@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/application.h"
-#include "shell/main_window_spec.h"
+#include "shell/window/main_window_spec.h"
 #include "src/lib/build_settings.h"
 
 #include <expected>

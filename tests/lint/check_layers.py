@@ -29,7 +29,7 @@ LAYERS = {
 }
 # Test support, benchmarks and fuzzers may use every layer; generated headers
 # belong to the layer that embeds them.
-UNCHECKED = ["tests", "bench", "fuzz", "bridge/testing", "generated"]
+UNCHECKED = ["tests", "bench", "fuzz", "generated"]
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|import)[ \t]+"([^"]+)"', re.M)
 SOURCE_SUFFIXES = {".cpp", ".h", ".mm"}

@@ -4,7 +4,7 @@
 #include "recording_extension.h"
 #include "shell/app_builder.h"
 #include "shell/extension_registry.h"
-#include "shell/menu_model.h"
+#include "shell/window/menu_model.h"
 #include "tests/unit/response_text.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/appkit_input.h"
+#include "shell/macos/appkit_input.h"
 
 #include <gtest/gtest.h>
 

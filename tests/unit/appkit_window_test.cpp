@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/appkit_window.h"
+#include "shell/macos/appkit_window.h"
 
 #include <gtest/gtest.h>
 

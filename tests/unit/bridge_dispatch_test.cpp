@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/testing/bridge_host_fixture.h"
+#include "tests/support/bridge_host_fixture.h"
 #include "tests/unit/response_text.h"
 
 #include <gtest/gtest.h>

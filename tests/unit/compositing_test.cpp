@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/compositing.h"
+#include "shell/linux/compositing.h"
 
 #include <gtest/gtest.h>
 

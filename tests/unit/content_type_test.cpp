@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/content_type.h"
+#include "shell/schemes/content_type.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/download_claims.h"
+#include "shell/downloads/download_claims.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/download_name.h"
+#include "shell/downloads/download_name.h"
 #include "tests/unit/temporary_folder.h"
 
 #include <glib.h>

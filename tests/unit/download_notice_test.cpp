@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/download_notice.h"
+#include "shell/downloads/download_notice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/download_staging.h"
+#include "shell/downloads/download_staging.h"
 #include "tests/unit/temporary_folder.h"
 
 #include <gtest/gtest.h>

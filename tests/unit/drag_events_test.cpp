@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/drag_events.h"
+#include "shell/input/drag_events.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

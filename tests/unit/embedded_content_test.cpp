@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/embedded_content.h"
+#include "shell/schemes/embedded_content.h"
 #include "tests/unit/stored_brotli.h"
 
 #include <gtest/gtest.h>

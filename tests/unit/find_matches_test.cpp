@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/find_matches.h"
+#include "shell/linux/find_matches.h"
 
 #include <gtest/gtest.h>
 

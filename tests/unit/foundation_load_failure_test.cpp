@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/foundation_load_failure.h"
+#include "shell/macos/foundation_load_failure.h"
 
 #include <gtest/gtest.h>
 

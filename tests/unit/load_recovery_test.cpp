@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/load_recovery.h"
+#include "shell/recovery/load_recovery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/main_window_spec.h"
+#include "shell/window/main_window_spec.h"
 #include "src/lib/setup_hook.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/media_permission.h"
+#include "shell/permissions/media_permission.h"
 
 #include <gtest/gtest.h>
 

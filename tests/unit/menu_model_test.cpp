@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/menu_model.h"
+#include "shell/window/menu_model.h"
 
 #include <gtest/gtest.h>
 

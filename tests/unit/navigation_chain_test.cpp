@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/navigation_chain.h"
+#include "shell/navigation/navigation_chain.h"
 #include "src/lib/navigation_policy.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/navigation_marks.h"
+#include "shell/linux/navigation_marks.h"
 
 #include <gtest/gtest.h>
 

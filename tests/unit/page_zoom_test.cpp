@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/page_zoom.h"
+#include "shell/input/page_zoom.h"
 
 #include <gtest/gtest.h>
 

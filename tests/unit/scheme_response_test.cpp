@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/scheme_response.h"
+#include "shell/schemes/scheme_response.h"
 
 #include <gtest/gtest.h>
 

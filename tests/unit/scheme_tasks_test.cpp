@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/scheme_tasks.h"
+#include "shell/schemes/scheme_tasks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/side_buttons.h"
+#include "shell/input/side_buttons.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

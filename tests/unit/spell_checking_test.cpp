@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/spell_checking.h"
+#include "shell/linux/spell_checking.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/status_page.h"
+#include "shell/recovery/status_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/unanswered_requests.h"
+#include "shell/schemes/unanswered_requests.h"
 
 #include <gtest/gtest.h>
 

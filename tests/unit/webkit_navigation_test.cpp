@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/webkit_navigation.h"
+#include "shell/macos/webkit_navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/website_data_store.h"
+#include "shell/macos/website_data_store.h"
 
 #include <gtest/gtest.h>
 

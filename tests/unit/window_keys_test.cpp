@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/window_keys.h"
+#include "shell/linux/window_keys.h"
 
 #include <gtest/gtest.h>
 

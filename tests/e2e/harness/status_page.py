@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""The program's status page as it looks on screen (shell/pages/status-page.html)."""
+"""The program's status page as it looks on screen (shell/recovery/pages/status-page.html)."""
 
 # The page's background and button on a light desktop, and its background on a dark one.
 LIGHT_BACKGROUND = (0xE9, 0xEE, 0xF5)

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "shell/downloads/download_staging.h"
+
+#include "shell/downloads/download_name.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace palvenor {
+
+namespace {
+
+// The engine's temporary file and its backup: "<name>.wkdownload~".
+constexpr std::string_view engine_suffix = ".wkdownload~";
+
+#if defined(__APPLE__)
+int rename_unless_taken(const char* from, const char* to) {
+    return renamex_np(from, to, RENAME_EXCL);
+}
+bool no_replace_unsupported(int error) {
+    return error == ENOTSUP || error == EINVAL;
+}
+#else
+int rename_unless_taken(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+bool no_replace_unsupported(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+#endif
+
+// Moves `from` to `to` unless something (even a dangling link) is at `to`.
+// 0, or the error: EEXIST when the name is taken.
+int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (rename_unless_taken(from.c_str(), to.c_str()) == 0) {
+        return 0;
+    }
+    if (!no_replace_unsupported(errno)) {
+        return errno;
+    }
+    // A file system without the flag: a hard link fails as well when the
+    // name is taken.
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    unlink(from.c_str());
+    return 0;
+}
+
+} // namespace
+
+std::expected<DownloadStaging, std::string>
+DownloadStaging::create(const std::filesystem::path& destination) {
+    const auto folder_of_downloads = destination.parent_path();
+    std::string pattern = (folder_of_downloads / ".palvenor-download-XXXXXX").string();
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back('\0');
+    // A new folder, made by this call only, readable by this user only.
+    if (mkdtemp(text.data()) == nullptr) {
+        return std::unexpected("cannot make a private folder in " + folder_of_downloads.string() +
+                               ": " + std::strerror(errno));
+    }
+    std::filesystem::path folder(text.data());
+    const auto room = max_file_name_bytes - engine_suffix.size();
+    auto engine_path = folder / fitted_file_name(destination.filename().string(), room);
+    return DownloadStaging(std::move(folder), std::move(engine_path), destination);
+}
+
+DownloadStaging::DownloadStaging(std::filesystem::path folder, std::filesystem::path engine_path,
+                                 std::filesystem::path destination)
+    : folder_(std::move(folder))
+    , engine_path_(std::move(engine_path))
+    , destination_(std::move(destination)) {}
+
+DownloadStaging::DownloadStaging(DownloadStaging&& other) noexcept
+    : folder_(std::exchange(other.folder_, {}))
+    , engine_path_(std::move(other.engine_path_))
+    , destination_(std::move(other.destination_)) {}
+
+DownloadStaging::~DownloadStaging() {
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+std::expected<std::filesystem::path, std::string> DownloadStaging::move_into_place(
+    const std::function<bool(const std::filesystem::path&)>& taken) const {
+    const auto base = destination_.parent_path();
+    const auto name = destination_.filename().string();
+    auto candidate = destination_;
+    for (unsigned long long n = 1;; ++n) {
+        const int error = rename_without_replacing(engine_path_, candidate);
+        if (error == 0) {
+            return candidate;
+        }
+        if (error != EEXIST) {
+            return std::unexpected("cannot move the download to " + candidate.string() + ": " +
+                                   std::strerror(error));
+        }
+        candidate = base / numbered_file_name(name, n);
+        while (taken(candidate)) {
+            candidate = base / numbered_file_name(name, ++n);
+        }
+    }
+}
+
+} // namespace palvenor

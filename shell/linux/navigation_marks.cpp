@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "shell/linux/navigation_marks.h"
+
+#include "base/url.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <utility>
+
+namespace palvenor {
+
+namespace {
+
+bool is_downloadable(std::string_view url_text) {
+    const auto url = Url::parse(url_text);
+    if (!url) {
+        return false;
+    }
+    const auto& scheme = url->scheme();
+    return scheme == "http" || scheme == "https" || scheme == "blob" || scheme == "data";
+}
+
+std::optional<NavigationMark> link_mark(const nlohmann::json& mark) {
+    const auto link = mark.find("link");
+    const auto download = mark.find("download");
+    if (!link->is_string() ||
+        (download != mark.end() && !download->is_null() && !download->is_string())) {
+        return std::nullopt;
+    }
+    FollowedLink followed{.url = link->get<std::string>(), .download = std::nullopt};
+    if (download != mark.end() && download->is_string()) {
+        followed.download = download->get<std::string>();
+    }
+    return followed;
+}
+
+std::optional<NavigationMark> activation_mark(const nlohmann::json& frame) {
+    if (frame == "top") {
+        return UserActivation{NavigationFrame::top};
+    }
+    if (frame == "sub") {
+        return UserActivation{NavigationFrame::sub};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<NavigationMark> parse_navigation_mark(std::string_view text) {
+    const auto mark = nlohmann::json::parse(text, nullptr, false);
+    if (!mark.is_object()) {
+        return std::nullopt;
+    }
+    if (mark.contains("link")) {
+        return link_mark(mark);
+    }
+    if (const auto frame = mark.find("activation"); frame != mark.end()) {
+        return activation_mark(*frame);
+    }
+    return std::nullopt;
+}
+
+void NavigationMarks::add(NavigationMark mark) {
+    if (auto* activation = std::get_if<UserActivation>(&mark)) {
+        last_activation_ = activation->frame;
+        return;
+    }
+    if (links_.size() < max_links) {
+        links_.push_back(std::get<FollowedLink>(std::move(mark)));
+    }
+}
+
+MarkedNavigation NavigationMarks::classify(const NavigationActionFacts& facts) {
+    const auto links = std::exchange(links_, {});
+    MarkedNavigation marked{
+        .request = {.target_url_text = facts.target_url_text,
+                    .frame = NavigationFrame::sub,
+                    .initiator =
+                        facts.user_gesture ? NavigationInitiator::user : NavigationInitiator::page},
+        .download_name = std::nullopt,
+    };
+    const auto followed = std::ranges::find(links, facts.target_url_text, &FollowedLink::url);
+    if (followed != links.end()) {
+        marked.request.frame = NavigationFrame::top;
+        if (followed->download && is_downloadable(facts.target_url_text)) {
+            marked.download_name = followed->download;
+        }
+    } else if (facts.redirect_of_top_load) {
+        marked.request.frame = NavigationFrame::top;
+    } else if (facts.user_gesture && last_activation_) {
+        marked.request.frame = *last_activation_;
+    }
+    return marked;
+}
+
+} // namespace palvenor

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "shell/macos/webkit_navigation.h"
+
+namespace palvenor {
+
+NavigationRequest navigation_request_from_webkit(const WebKitNavigationFacts& facts) {
+    const bool main_frame = facts.target_is_main_frame.value_or(facts.source_is_main_frame);
+    return {
+        .target_url_text = facts.target_url_text,
+        .frame = main_frame ? NavigationFrame::top : NavigationFrame::sub,
+        .initiator = facts.navigation_type == webkit_navigation_link_activated
+                         ? NavigationInitiator::user
+                         : NavigationInitiator::page,
+    };
+}
+
+} // namespace palvenor
