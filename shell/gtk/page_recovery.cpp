@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/page_recovery.h"
 
+#include "shell/gtk/engine_errors.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"
 #include "shell/recovery/status_page.h"
@@ -14,55 +15,6 @@ namespace {
 // The script world of the status page's button: pages cannot reach it.
 constexpr const char* status_page_world = "palvenor-status-page";
 constexpr const char* retry_handler = status_page_retry_handler.data();
-
-// The platform's error of a failed load, in the core's terms.
-LoadFailure load_failure_of(const GError* error) {
-    if (error->domain == WEBKIT_NETWORK_ERROR) {
-        switch (error->code) {
-        case WEBKIT_NETWORK_ERROR_CANCELLED:
-            return LoadFailure::cancelled;
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-            return LoadFailure::not_network;
-        default:
-            return LoadFailure::other_network;
-        }
-    }
-    // Refused navigations, downloads and plug-ins end loads on purpose.
-    if (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR ||
-        error->domain == WEBKIT_DOWNLOAD_ERROR) {
-        return LoadFailure::not_network;
-    }
-    if (error->domain == G_RESOLVER_ERROR) {
-        return LoadFailure::name_not_resolved;
-    }
-    if (error->domain == G_TLS_ERROR) {
-        return LoadFailure::tls;
-    }
-    if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-        case G_IO_ERROR_CANCELLED:
-            return LoadFailure::cancelled;
-        case G_IO_ERROR_CONNECTION_REFUSED:
-            return LoadFailure::connection_refused;
-        case G_IO_ERROR_CONNECTION_CLOSED: // also a broken pipe
-        case G_IO_ERROR_NOT_CONNECTED:
-            return LoadFailure::connection_reset;
-        case G_IO_ERROR_TIMED_OUT:
-            return LoadFailure::timed_out;
-        case G_IO_ERROR_NETWORK_UNREACHABLE:
-            return LoadFailure::no_route;
-        case G_IO_ERROR_PROXY_FAILED:
-        case G_IO_ERROR_PROXY_AUTH_FAILED:
-        case G_IO_ERROR_PROXY_NEED_AUTH:
-        case G_IO_ERROR_PROXY_NOT_ALLOWED:
-            return LoadFailure::proxy_failed;
-        default:
-            return LoadFailure::other_network;
-        }
-    }
-    return LoadFailure::other_network;
-}
 
 } // namespace
 
