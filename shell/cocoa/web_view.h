@@ -67,7 +67,8 @@ private:
     id<WKUIDelegate> ui_delegate_ = nil;
     NSObject* download_delegate_ = nil;
     NSObject* title_observer_ = nil;
-    std::shared_ptr<PageRecovery> recovery_;
+    // The status pages and crash back-off of the view, until the window is gone.
+    std::unique_ptr<PageRecovery> recovery_;
 };
 
 } // namespace palvenor::cocoa

@@ -62,10 +62,7 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     view_ = make_page_view(configuration, settings.acceptFirstMouse, hooks().drop);
     set_view_options(view_, settings);
     install_delegates();
-    recovery_ = PageRecovery::create(
-        view_, {.service_host = settings.service_host,
-                .home_url = settings.url.text(),
-                .reload_after_crash = hooks().content_crash ? hooks().content_crash : [] {}});
+    recovery_ = std::make_unique<PageRecovery>(view_, settings.service_host, settings.url.text());
 
     auto made = make_window(settings, [weak = weak_as<WebViewHost>()] {
         if (auto host = weak.lock()) {
@@ -155,8 +152,8 @@ void WebViewHost::place_in_window() {
 }
 
 void WebViewHost::reload() {
-    if (!is_gone() && !recovery_->reload_failed_page()) {
-        [view_ reload];
+    if (!is_gone()) {
+        recovery_->reload();
     }
 }
 
@@ -175,7 +172,7 @@ void WebViewHost::page_started() {
 }
 
 void WebViewHost::page_failed(NSError* error) {
-    recovery_->load_failed(error);
+    recovery_->navigation_failed(error);
 }
 
 void WebViewHost::page_committed() {
@@ -189,8 +186,8 @@ void WebViewHost::page_finished() {
 }
 
 void WebViewHost::page_process_ended() {
-    // The content-crash hook runs when the recovery's back-off says so.
-    recovery_->content_crashed();
+    // The view reloads when the recovery's back-off says so.
+    recovery_->page_process_ended();
 }
 
 void WebViewHost::scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task) {

@@ -168,7 +168,7 @@ TEST_F(CrashBackoffTest, ACrashOfTheStoppedPageItselfDoesNothing) {
 }
 
 // The steps a page recovery tells its status-page state, by name.
-enum class Step { request_stopped, request_offline, cancel, due, commit };
+enum class Step { request_stopped, request_offline, due, commit };
 
 void take(StatusPageState& state, Step step) {
     switch (step) {
@@ -177,9 +177,6 @@ void take(StatusPageState& state, Step step) {
         return;
     case Step::request_offline:
         state.show_requested(StatusPage::offline);
-        return;
-    case Step::cancel:
-        state.show_cancelled();
         return;
     case Step::due:
         state.show_due();
@@ -202,7 +199,6 @@ TEST(StatusPageState, ACrashLeavesTheStoppedPageAloneWhileItIsWaitingLoadingOrSh
         {"stopped page waiting", {Step::request_stopped}, Action::nothing},
         {"stopped page loading", {Step::request_stopped, Step::due}, Action::nothing},
         {"stopped page shown", {Step::request_stopped, Step::due, Step::commit}, Action::nothing},
-        {"stopped page cancelled", {Step::request_stopped, Step::cancel}, Action::reload},
         {"stopped page replaced", {Step::request_stopped, Step::request_offline}, Action::reload},
         {"offline page shown", {Step::request_offline, Step::due, Step::commit}, Action::reload},
         {"service page after the stopped page",
