@@ -21,8 +21,14 @@ public:
     PageRecovery(WKWebView* view, std::string service_host, std::string home_url);
     ~PageRecovery() override;
 
-    // A top-frame load failed before its commit.
-    void navigation_failed(NSError* error);
+    // WebKit sends the status page's own load through the navigation policy,
+    // as an action of the page to the failed URL: true for that action, which
+    // is allowed without asking the navigation hook.
+    bool is_status_page_action(WKNavigationAction* action);
+    // `navigation` committed in the top frame.
+    void navigation_committed(WKNavigation* navigation);
+    // `navigation` failed before its commit.
+    void navigation_failed(WKNavigation* navigation, NSError* error);
     // The view's page process ended.
     void page_process_ended();
 
@@ -30,7 +36,7 @@ private:
     // The waits, each a timer of the main run loop.
     void schedule(RecoveryWait wait, std::chrono::milliseconds delay) override;
     void cancel(RecoveryWait wait) override;
-    // With the failed URL as the base.
+    // With the failed URL as the base; the navigation it starts is kept.
     void load_status_html(const std::string& html, const std::string& failed_url) override;
     void run_in_status_page(const std::string& script) override;
     void reload_view() override;
@@ -39,6 +45,10 @@ private:
 
     WKWebView* view_;
     PalvenorRetryHandler* retry_handler_;
+    // The status page's load, from loadHTMLString:baseURL: until it commits
+    // or fails, and its URL until its action has passed the policy.
+    WKNavigation* status_navigation_ = nil;
+    NSURL* status_action_url_ = nil;
     std::array<NSTimer*, 2> waits_{};
 };
 

@@ -95,7 +95,31 @@ PageRecovery::~PageRecovery() {
         removeScriptMessageHandlerForName:retry_handler_name()];
 }
 
-void PageRecovery::navigation_failed(NSError* error) {
+bool PageRecovery::is_status_page_action(WKNavigationAction* action) {
+    if (status_action_url_ == nil || [action navigationType] != WKNavigationTypeOther ||
+        ![[action targetFrame] isMainFrame] ||
+        ![[[action request] URL] isEqual:status_action_url_]) {
+        return false;
+    }
+    status_action_url_ = nil;
+    return true;
+}
+
+void PageRecovery::navigation_committed(WKNavigation* navigation) {
+    if (navigation == status_navigation_) {
+        status_navigation_ = nil;
+        status_action_url_ = nil;
+    }
+    load_committed();
+}
+
+void PageRecovery::navigation_failed(WKNavigation* navigation, NSError* error) {
+    if (status_navigation_ != nil && navigation == status_navigation_) {
+        status_navigation_ = nil;
+        status_action_url_ = nil;
+        status_page_failed();
+        return;
+    }
     if (NSURL* url = failing_url(error)) {
         // The network's state is not watched; a load without a route says so itself.
         load_failed(std_string([url absoluteString]),
@@ -109,9 +133,13 @@ void PageRecovery::page_process_ended() {
 }
 
 void PageRecovery::load_status_html(const std::string& html, const std::string& failed_url) {
-    if (NSURL* url = [NSURL URLWithString:ns_string(failed_url)]) {
-        [view_ loadHTMLString:ns_string(html) baseURL:url];
+    NSURL* url = [NSURL URLWithString:ns_string(failed_url)];
+    if (url == nil) {
+        status_page_failed();
+        return;
     }
+    status_action_url_ = url;
+    status_navigation_ = [view_ loadHTMLString:ns_string(html) baseURL:url];
 }
 
 void PageRecovery::run_in_status_page(const std::string& script) {

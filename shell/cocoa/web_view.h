@@ -38,9 +38,12 @@ public:
 
     // What the delegates hand over, on the main thread; the message handler
     // calls message_posted().
+    // True for the action of the status page's own load, which needs no
+    // navigation hook.
+    bool is_status_page_action(WKNavigationAction* action);
     void page_started();
-    void page_failed(NSError* error);
-    void page_committed();
+    void page_failed(WKNavigation* navigation, NSError* error);
+    void page_committed(WKNavigation* navigation);
     void page_finished();
     void page_process_ended();
     void scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task);

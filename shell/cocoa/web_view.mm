@@ -167,16 +167,20 @@ void WebViewHost::run_script(const std::string& script) {
     [view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
 }
 
+bool WebViewHost::is_status_page_action(WKNavigationAction* action) {
+    return recovery_->is_status_page_action(action);
+}
+
 void WebViewHost::page_started() {
     recovery_->load_started();
 }
 
-void WebViewHost::page_failed(NSError* error) {
-    recovery_->navigation_failed(error);
+void WebViewHost::page_failed(WKNavigation* navigation, NSError* error) {
+    recovery_->navigation_failed(navigation, error);
 }
 
-void WebViewHost::page_committed() {
-    recovery_->load_committed();
+void WebViewHost::page_committed(WKNavigation* navigation) {
+    recovery_->navigation_committed(navigation);
     document_committed(current_url_text());
 }
 

@@ -111,6 +111,10 @@ public:
     // The waiting status page, if any, starts loading into the view: returns it.
     std::optional<StatusPage> show_due();
 
+    // The status page that was loading was refused or superseded before it
+    // committed: it is not on its way any more.
+    void show_failed() { loading_.reset(); }
+
     // True while a status page loads into the view: its own failure is no
     // matter for the user.
     bool loading() const { return loading_.has_value(); }

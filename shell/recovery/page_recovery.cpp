@@ -40,6 +40,10 @@ bool PageRecoveryCore::load_failed(std::string_view failed_url, LoadFailure fail
     return true;
 }
 
+void PageRecoveryCore::status_page_failed() {
+    status_.show_failed();
+}
+
 void PageRecoveryCore::content_crashed(Clock::time_point now, std::string view_url) {
     cancel(RecoveryWait::reload);
     const auto response = status_.content_crashed(now);

@@ -49,6 +49,10 @@ public:
     // system's network as `network` says. True when a status page stands in
     // for it; the failure of a status page's own load never counts.
     bool load_failed(std::string_view failed_url, LoadFailure failure, NetworkState network);
+    // The status page's own load was refused or superseded before it
+    // committed: the next commit is no longer its own, and later failures
+    // count again.
+    void status_page_failed();
     // The view's page process ended at `now`, with `view_url` in the view
     // (empty when it has none): reload later, show the stopped page, or
     // leave the view as it is.

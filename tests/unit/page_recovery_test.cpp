@@ -224,5 +224,30 @@ TEST(PageRecovery, AViewWithoutAURLShowsTheStoppedPageForTheHomePage) {
     EXPECT_THAT(backend.done, ElementsAre(status_page_at(StatusPage::stopped, home_url)));
 }
 
+// The engine may refuse or supersede the status page's own load before it
+// commits: it is then no longer on its way.
+TEST(PageRecovery, AStatusPageThatFailsBeforeItsCommitLeavesTheNextFailureAndCommitAlone) {
+    FakeBackend backend;
+    ASSERT_TRUE(
+        backend.load_failed(failed_url, LoadFailure::connection_refused, NetworkState::available));
+    ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
+    backend.status_page_failed();
+
+    // The next real commit is a page of the service, not the status page.
+    backend.load_started();
+    backend.load_committed();
+    backend.load_finished();
+    EXPECT_FALSE(backend.waits.contains(RecoveryWait::reload));
+    backend.done.clear();
+    backend.retry_pressed();
+    EXPECT_THAT(backend.done, IsEmpty());
+
+    // A later failure gets its status page again.
+    EXPECT_TRUE(
+        backend.load_failed(failed_url, LoadFailure::connection_refused, NetworkState::available));
+    ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
+    EXPECT_THAT(backend.done, ElementsAre(status_page_at(StatusPage::unreachable, failed_url)));
+}
+
 } // namespace
 } // namespace palvenor
