@@ -33,7 +33,8 @@ public:
     void page_process_ended();
 
 private:
-    // The waits, each a timer of the main run loop.
+    // The waits, each a timer in the common run-loop modes, so that it also
+    // fires while a menu or a panel is open.
     void schedule(RecoveryWait wait, std::chrono::milliseconds delay) override;
     void cancel(RecoveryWait wait) override;
     // With the failed URL as the base; the navigation it starts is kept.

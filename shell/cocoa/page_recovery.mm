@@ -16,12 +16,15 @@ NSString* retry_handler_name() {
     return palvenor::cocoa::ns_string(palvenor::status_page_retry_handler);
 }
 
+// By its text: the exported symbol of WebKit's domain is deprecated.
+NSString* const webkit_error_domain = @"WebKitErrorDomain";
+
 palvenor::FoundationErrorDomain domain_of(NSError* error) {
     NSString* domain = [error domain];
     if ([domain isEqualToString:NSURLErrorDomain]) {
         return palvenor::FoundationErrorDomain::url_loading;
     }
-    if ([domain isEqualToString:WebKitErrorDomain]) {
+    if ([domain isEqualToString:webkit_error_domain]) {
         return palvenor::FoundationErrorDomain::webkit;
     }
     return palvenor::FoundationErrorDomain::other;
@@ -159,16 +162,17 @@ void PageRecovery::load_failed_page(const std::string& failed_url) {
 void PageRecovery::schedule(RecoveryWait wait, std::chrono::milliseconds delay) {
     cancel(wait);
     const auto seconds = std::chrono::duration<double>(delay).count();
-    waits_[index_of(wait)] =
-        [NSTimer scheduledTimerWithTimeInterval:seconds
-                                        repeats:NO
-                                          block:^(NSTimer* fired) {
-                                              (void)fired;
-                                              guarded("page recovery wait", [&] {
-                                                  waits_[index_of(wait)] = nil;
-                                                  wait_over(wait);
-                                              });
-                                          }];
+    NSTimer* timer = [NSTimer timerWithTimeInterval:seconds
+                                            repeats:NO
+                                              block:^(NSTimer* fired) {
+                                                  (void)fired;
+                                                  guarded("page recovery wait", [&] {
+                                                      waits_[index_of(wait)] = nil;
+                                                      wait_over(wait);
+                                                  });
+                                              }];
+    [[NSRunLoop mainRunLoop] addTimer:timer forMode:NSRunLoopCommonModes];
+    waits_[index_of(wait)] = timer;
 }
 
 void PageRecovery::cancel(RecoveryWait wait) {
