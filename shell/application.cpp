@@ -91,7 +91,6 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
             extension->on_page_load(label, event, url);
         }
     };
-    hooks.content_crash = [this, label = labels.webview] { reload_webview(label); };
     // The window takes every drag itself and tells the page's listeners of it.
     if (window_spec.dragDropEnabled) {
         // The drag is the window's: the page never sees it. The hook only
@@ -155,12 +154,6 @@ const Application::Window* Application::window_of(std::string_view webview_label
 
 bool Application::has_webview(std::string_view webview_label) const {
     return window_of(webview_label) != nullptr;
-}
-
-void Application::reload_webview(std::string_view webview_label) {
-    if (const auto* window = window_of(webview_label)) {
-        window->webview->reload();
-    }
 }
 
 void Application::print_webview(std::string_view webview_label) {

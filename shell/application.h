@@ -73,7 +73,6 @@ private:
     // The window whose web view has this label, or nullptr.
     const Window* window_of(std::string_view webview_label) const;
     bool has_webview(std::string_view webview_label) const;
-    void reload_webview(std::string_view webview_label);
     void print_webview(std::string_view webview_label);
     void emit_window_event(const std::string& window_label, std::string_view event,
                            const nlohmann::json& payload);

@@ -26,7 +26,6 @@ using PageLoadHook = std::function<void(PageLoadEvent event, std::string_view ur
 using TitleChangeHook = std::function<void(std::string_view title)>;
 // True when the drag was consumed and the page must not see it.
 using DropHook = std::function<bool(const DragEvent& event)>;
-using ContentCrashHook = std::function<void()>;
 
 // The hooks a web view owns for its lifetime; an empty function is an absent hook.
 struct WebViewHooks {
@@ -37,7 +36,6 @@ struct WebViewHooks {
     PageLoadHook page_load;
     TitleChangeHook title_change;
     DropHook drop;
-    ContentCrashHook content_crash;
 };
 
 } // namespace palvenor

@@ -66,7 +66,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 }
 
 // The frame and who started the action come from WebKit's own account of it;
-// an action WebKit marks as a download never reaches the navigation hook.
+// an action WebKit marks as a download never reaches the navigation hook, nor
+// does the status page's own load.
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
@@ -75,6 +76,10 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     palvenor::guarded("decidePolicyForNavigationAction", [&] {
         const auto host = _host.lock();
         if (!host) {
+            return;
+        }
+        if (host->is_status_page_action(navigationAction)) {
+            policy = WKNavigationActionPolicyAllow;
             return;
         }
         auto kind = palvenor::NavigationActionKind::navigate;
@@ -149,20 +154,18 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     didFailProvisionalNavigation:(WKNavigation*)navigation
                        withError:(NSError*)error {
     (void)webView;
-    (void)navigation;
     palvenor::guarded("didFailProvisionalNavigation", [&] {
         if (const auto host = _host.lock()) {
-            host->page_failed(error);
+            host->page_failed(navigation, error);
         }
     });
 }
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
     (void)webView;
-    (void)navigation;
     palvenor::guarded("didCommitNavigation", [&] {
         if (const auto host = _host.lock()) {
-            host->page_committed();
+            host->page_committed(navigation);
         }
     });
 }

@@ -1,62 +1,56 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/recovery/load_recovery.h"
+#include "shell/recovery/page_recovery.h"
 
 #import <WebKit/WebKit.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
+#include <array>
 #include <string>
+
+@class PalvenorRetryHandler;
 
 namespace palvenor::cocoa {
 
-// Stands the program's own status page in for a service page that failed to
-// load (offline, unreachable, not secure) or whose process keeps crashing,
-// and tries the failed page again: by itself with a growing delay, and at
-// once through the page's "Try again" button or a reload of the view. The
-// status page is loaded as HTML with the failed URL as its base. The network
-// coming back is not watched: the timed retries find it. Main thread.
-class PageRecovery : public std::enable_shared_from_this<PageRecovery> {
-    struct PrivateTag {};
-
+// WebKit's part of the view's page recovery. The status page is loaded as
+// HTML with the failed URL as its base; the network coming back is not
+// watched: the timed retries find it. The view's host hands it what the
+// navigation delegate hears of the top frame's loads. Main thread.
+class PageRecovery final : public PageRecoveryCore {
 public:
-    static std::shared_ptr<PageRecovery> create(WKWebView* view, PageRecoveryOptions options);
-    PageRecovery(PrivateTag tag, WKWebView* view, PageRecoveryOptions options);
-    PageRecovery(const PageRecovery&) = delete;
-    PageRecovery& operator=(const PageRecovery&) = delete;
-    ~PageRecovery();
+    PageRecovery(WKWebView* view, std::string service_host, std::string home_url);
+    ~PageRecovery() override;
 
-    // What the navigation delegate hears of the top frame's loads.
-    void load_started();
-    void load_committed();
-    void load_finished();
-    // A load failed before it was committed.
-    void load_failed(NSError* error);
-    // The view's page process ended: reload now or later, or stop.
-    void content_crashed();
-    // A reload of the view while the status page is shown loads the failed
-    // page again; false when no status page is shown.
-    bool reload_failed_page();
-    // The status page's button was clicked.
-    void retry_pressed();
+    // WebKit sends the status page's own load through the navigation policy,
+    // as an action of the page to the failed URL: true for that action, which
+    // is allowed without asking the navigation hook.
+    bool is_status_page_action(WKNavigationAction* action);
+    // `navigation` committed in the top frame.
+    void navigation_committed(WKNavigation* navigation);
+    // `navigation` failed before its commit.
+    void navigation_failed(WKNavigation* navigation, NSError* error);
+    // The view's page process ended.
+    void page_process_ended();
 
 private:
-    void retry();
-    void show_later(StatusPage page, NSURL* url);
-    void show(StatusPage page, NSURL* url);
-    void reload_after(std::chrono::milliseconds delay, std::function<void()> reload);
-    void cancel_pending_reload();
+    // The waits, each a timer in the common run-loop modes, so that it also
+    // fires while a menu or a panel is open.
+    void schedule(RecoveryWait wait, std::chrono::milliseconds delay) override;
+    void cancel(RecoveryWait wait) override;
+    // With the failed URL as the base; the navigation it starts is kept.
+    void load_status_html(const std::string& html, const std::string& failed_url) override;
+    void run_in_status_page(const std::string& script) override;
+    void reload_view() override;
+    // A request of the failed URL: a reload would load the status page's HTML again.
+    void load_failed_page(const std::string& failed_url) override;
 
     WKWebView* view_;
-    PageRecoveryOptions options_;
-    StatusPageState status_;
-    // The page that the status page stands in for.
-    NSURL* failed_url_ = nil;
-    // Counts the status pages asked for: only the newest one is shown.
-    unsigned show_generation_ = 0;
-    NSTimer* reload_timer_ = nil;
+    PalvenorRetryHandler* retry_handler_;
+    // The status page's load, from loadHTMLString:baseURL: until it commits
+    // or fails, and its URL until its action has passed the policy.
+    WKNavigation* status_navigation_ = nil;
+    NSURL* status_action_url_ = nil;
+    std::array<NSTimer*, 2> waits_{};
 };
 
 } // namespace palvenor::cocoa

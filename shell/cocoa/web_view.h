@@ -38,9 +38,12 @@ public:
 
     // What the delegates hand over, on the main thread; the message handler
     // calls message_posted().
+    // True for the action of the status page's own load, which needs no
+    // navigation hook.
+    bool is_status_page_action(WKNavigationAction* action);
     void page_started();
-    void page_failed(NSError* error);
-    void page_committed();
+    void page_failed(WKNavigation* navigation, NSError* error);
+    void page_committed(WKNavigation* navigation);
     void page_finished();
     void page_process_ended();
     void scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task);
@@ -67,7 +70,8 @@ private:
     id<WKUIDelegate> ui_delegate_ = nil;
     NSObject* download_delegate_ = nil;
     NSObject* title_observer_ = nil;
-    std::shared_ptr<PageRecovery> recovery_;
+    // The status pages and crash back-off of the view, until the window is gone.
+    std::unique_ptr<PageRecovery> recovery_;
 };
 
 } // namespace palvenor::cocoa

@@ -62,10 +62,7 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     view_ = make_page_view(configuration, settings.acceptFirstMouse, hooks().drop);
     set_view_options(view_, settings);
     install_delegates();
-    recovery_ = PageRecovery::create(
-        view_, {.service_host = settings.service_host,
-                .home_url = settings.url.text(),
-                .reload_after_crash = hooks().content_crash ? hooks().content_crash : [] {}});
+    recovery_ = std::make_unique<PageRecovery>(view_, settings.service_host, settings.url.text());
 
     auto made = make_window(settings, [weak = weak_as<WebViewHost>()] {
         if (auto host = weak.lock()) {
@@ -155,8 +152,8 @@ void WebViewHost::place_in_window() {
 }
 
 void WebViewHost::reload() {
-    if (!is_gone() && !recovery_->reload_failed_page()) {
-        [view_ reload];
+    if (!is_gone()) {
+        recovery_->reload();
     }
 }
 
@@ -170,16 +167,20 @@ void WebViewHost::run_script(const std::string& script) {
     [view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
 }
 
+bool WebViewHost::is_status_page_action(WKNavigationAction* action) {
+    return recovery_->is_status_page_action(action);
+}
+
 void WebViewHost::page_started() {
     recovery_->load_started();
 }
 
-void WebViewHost::page_failed(NSError* error) {
-    recovery_->load_failed(error);
+void WebViewHost::page_failed(WKNavigation* navigation, NSError* error) {
+    recovery_->navigation_failed(navigation, error);
 }
 
-void WebViewHost::page_committed() {
-    recovery_->load_committed();
+void WebViewHost::page_committed(WKNavigation* navigation) {
+    recovery_->navigation_committed(navigation);
     document_committed(current_url_text());
 }
 
@@ -189,8 +190,8 @@ void WebViewHost::page_finished() {
 }
 
 void WebViewHost::page_process_ended() {
-    // The content-crash hook runs when the recovery's back-off says so.
-    recovery_->content_crashed();
+    // The view reloads when the recovery's back-off says so.
+    recovery_->page_process_ended();
 }
 
 void WebViewHost::scheme_task_started(std::string_view scheme, id<WKURLSchemeTask> task) {

@@ -1,70 +1,63 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "shell/recovery/load_recovery.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/recovery/page_recovery.h"
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
+#include <array>
 #include <string>
 
 namespace palvenor::gtk {
 
-// Stands the program's own status page in for a service page that failed to
-// load (offline, unreachable, not secure) or whose process keeps crashing,
-// and tries the failed page again: by itself with a growing delay, when the
-// network comes back, and at once through the page's "Try again" button.
-//
-// The status page is shown as the engine's alternate content for the URL
-// that failed, so a plain reload of the view (F5, Control-R, the menu's
-// Reload) also loads that URL again, never the home page.
-class PageRecovery {
+// The engine's part of the view's page recovery. The status page is the
+// engine's alternate content for the URL that failed, so a plain reload of
+// the view (F5, Control-R, the menu's Reload) also loads that URL again,
+// never the home page. The view's host hands it the view's load events; it
+// listens itself to the network monitor and to the status page's button.
+class PageRecovery final : public PageRecoveryCore {
 public:
-    PageRecovery(WebKitWebView* view, PageRecoveryOptions options);
-    PageRecovery(const PageRecovery&) = delete;
-    PageRecovery& operator=(const PageRecovery&) = delete;
-    ~PageRecovery();
+    PageRecovery(WebKitWebView* view, std::string service_host, std::string home_url);
+    ~PageRecovery() override;
 
-    // The view's page process ended: reload now or later, or stop.
-    void content_crashed();
+    // The answers to "load-failed" and "load-failed-with-tls-errors": true
+    // when the failure is handled and the engine shows no error page of its own.
+    bool engine_load_failed(const char* failed_url, const GError* error);
+    bool engine_tls_failed(const char* failed_url);
+    // The view's page process ended.
+    void engine_content_crashed();
 
 private:
     friend struct PageRecoverySignals;
 
-    // Loads the page that failed again, now.
-    void retry();
+    // What the event source of a wait is given: this recovery and which wait it is.
+    struct WaitSource {
+        PageRecovery* recovery;
+        RecoveryWait wait;
+    };
 
-    bool load_failed(const char* failed_url, const GError* error);
-    bool load_failed_insecurely(const char* failed_url);
-    void load_changed(WebKitLoadEvent event);
-    void network_changed(bool available);
-    void retry_pressed();
-
-    void show_later(StatusPage page, std::string url);
-    void show(StatusPage page, const std::string& url);
-    void wire_button();
-    void reload_after(std::chrono::milliseconds delay, std::function<void()> reload);
-    void cancel_pending_reload();
-    void cancel_pending_show();
+    // As the engine's alternate content for the failed URL.
+    void load_status_html(const std::string& html, const std::string& failed_url) override;
+    // In the status page's own script world, which pages cannot reach.
+    void run_in_status_page(const std::string& script) override;
+    void reload_view() override;
+    // A reload of the view: the status page stands at the failed URL.
+    void load_failed_page(const std::string& failed_url) override;
+    // The waits, each an event source: idle for no delay, else a timeout.
+    void schedule(RecoveryWait wait, std::chrono::milliseconds delay) override;
+    void cancel(RecoveryWait wait) override;
+    // As the system's network monitor says.
+    NetworkState network() const;
 
     WebKitWebView* view_;
-    PageRecoveryOptions options_;
+    GObjectPtr<WebKitUserContentManager> content_;
     GNetworkMonitor* network_;
     gulong network_handler_ = 0;
-    WebKitUserContentManager* content_;
-
-    StatusPageState status_;
-    // From a crash until the next load starts a new page process.
-    bool page_process_gone_ = false;
-
-    std::function<void()> pending_reload_;
-    guint reload_timer_ = 0;
-    // The URL that the waiting status page stands in for.
-    std::string pending_url_;
-    guint show_idle_ = 0;
+    // The event source of each wait; 0 while it does not run.
+    std::array<guint, 2> waits_{};
+    std::array<WaitSource, 2> wait_sources_{
+        {{this, RecoveryWait::show_status_page}, {this, RecoveryWait::reload}}};
 };
-
-// Gives `view` its page recovery, which lives as long as the view.
-PageRecovery* recover_failed_pages(WebKitWebView* view, PageRecoveryOptions options);
 
 } // namespace palvenor::gtk

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/spell_checking.h"
 
-#include "shell/guarded.h"
 #include "shell/linux/spell_checking.h"
 
 #include <string_view>
@@ -31,24 +30,13 @@ void check_spelling(WebKitWebContext* context) {
     webkit_web_context_set_spell_checking_languages(context, list.data());
 }
 
-// A failed load finishes too, so the checker starts whatever the first page does.
-void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*data*/) {
-    if (event != WEBKIT_LOAD_FINISHED) {
-        return;
-    }
-    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(load_changed), nullptr);
-    guarded("load-changed (spell checking)", [&] {
-        WebKitWebContext* context = webkit_web_view_get_context(view);
-        if (webkit_web_context_get_spell_checking_enabled(context) == FALSE) {
-            check_spelling(context);
-        }
-    });
-}
-
 } // namespace
 
-void check_spelling_after_first_load(WebKitWebView* view) {
-    g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), nullptr);
+void start_spell_checking(WebKitWebView* view) {
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    if (webkit_web_context_get_spell_checking_enabled(context) == FALSE) {
+        check_spelling(context);
+    }
 }
 
 } // namespace palvenor::gtk

@@ -11,7 +11,6 @@
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/media_permission.h"
 #include "shell/gtk/page_notifications.h"
-#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/pointer_buttons.h"
 #include "shell/gtk/print.h"
 #include "shell/gtk/scheme_requests.h"
@@ -144,6 +143,25 @@ struct WebViewSignals {
         return TRUE;
     }
 
+    static gboolean load_failed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/,
+                                const char* failed_url, GError* error, gpointer host) {
+        bool handled = false;
+        guarded("load-failed",
+                [&] { handled = static_cast<WebViewHost*>(host)->load_failed(failed_url, error); });
+        return handled ? TRUE : FALSE;
+    }
+
+    static gboolean load_failed_with_tls_errors(WebKitWebView* /*view*/, const char* failed_url,
+                                                GTlsCertificate* /*certificate*/,
+                                                GTlsCertificateFlags /*errors*/, gpointer host) {
+        bool handled = false;
+        guarded("load-failed-with-tls-errors", [&] {
+            handled = static_cast<WebViewHost*>(host)->load_failed_with_tls_errors(failed_url);
+        });
+        return handled ? TRUE : FALSE;
+    }
+
+    // The view's one load handler, which tells each part that follows the loads.
     static void load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer host) {
         guarded("load-changed", [&] { static_cast<WebViewHost*>(host)->load_changed(event); });
     }
@@ -245,6 +263,9 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
 
     g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(WebViewSignals::decide_policy), this);
     g_signal_connect(view_.get(), "load-changed", G_CALLBACK(WebViewSignals::load_changed), this);
+    g_signal_connect(view_.get(), "load-failed", G_CALLBACK(WebViewSignals::load_failed), this);
+    g_signal_connect(view_.get(), "load-failed-with-tls-errors",
+                     G_CALLBACK(WebViewSignals::load_failed_with_tls_errors), this);
     g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(WebViewSignals::uri_changed), this);
     if (hooks().title_change) {
         g_signal_connect(view_.get(), "notify::title", G_CALLBACK(WebViewSignals::title_changed),
@@ -254,11 +275,9 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     g_signal_connect(view_.get(), "web-process-terminated",
                      G_CALLBACK(WebViewSignals::web_process_terminated), this);
     answer_user_requests();
-    check_spelling_after_first_load(view_.get());
-    recovery_ = recover_failed_pages(
-        view_.get(), {.service_host = settings.service_host,
-                      .home_url = settings.url.text(),
-                      .reload_after_crash = hooks().content_crash ? hooks().content_crash : [] {}});
+    recovery_ =
+        std::make_unique<PageRecovery>(view_.get(), settings.service_host, settings.url.text());
+    keys_without_page_ = std::make_unique<KeysWithoutPage>(view_.get());
 
     webkit_web_view_load_uri(view_.get(), settings.url.text().c_str());
 
@@ -378,10 +397,20 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
           decision);
 }
 
+bool WebViewHost::load_failed(const char* failed_url, const GError* error) {
+    return recovery_->engine_load_failed(failed_url, error);
+}
+
+bool WebViewHost::load_failed_with_tls_errors(const char* failed_url) {
+    return recovery_->engine_tls_failed(failed_url);
+}
+
 void WebViewHost::load_changed(WebKitLoadEvent event) {
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         provisional_ = true;
+        keys_without_page_->load_started();
+        recovery_->load_started();
         return;
     case WEBKIT_LOAD_REDIRECTED:
         return;
@@ -390,10 +419,15 @@ void WebViewHost::load_changed(WebKitLoadEvent event) {
         unanswered_.document_gone();
         page_url_ = current_url_text();
         document_committed(page_url_);
+        recovery_->load_committed();
         return;
     case WEBKIT_LOAD_FINISHED:
         provisional_ = false;
         document_finished(current_url_text());
+        if (!std::exchange(first_load_finished_, true)) {
+            start_spell_checking(view_.get());
+        }
+        recovery_->load_finished();
         return;
     }
 }
@@ -418,8 +452,9 @@ void WebViewHost::new_window_requested(WebKitNavigationAction* action) {
 }
 
 void WebViewHost::content_crashed() {
-    // The content-crash hook runs when the recovery's back-off says so.
-    recovery_->content_crashed();
+    keys_without_page_->page_process_ended();
+    // The view reloads when the recovery's back-off says so.
+    recovery_->engine_content_crashed();
 }
 
 void WebViewHost::port_message(std::string_view text) {
@@ -439,6 +474,9 @@ void WebViewHost::disconnect_from_platform() {
     g_object_set_data(G_OBJECT(view_.get()), host_key, nullptr);
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     g_signal_handlers_disconnect_by_data(content_.get(), this);
+    // Their waits and handlers go with them.
+    recovery_.reset();
+    keys_without_page_.reset();
 }
 
 std::string WebViewHost::current_url_text() const {

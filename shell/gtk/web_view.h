@@ -3,6 +3,8 @@
 
 #include "shell/gtk/browser_keys.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/keys_without_page.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/scheme_requests.h"
 #include "shell/gtk/web_context.h"
 #include "shell/linux/navigation_marks.h"
@@ -19,8 +21,6 @@
 #include <string_view>
 
 namespace palvenor::gtk {
-
-class PageRecovery;
 
 // One window with its web view, and what the web view owns beyond the core's
 // part: its engine objects, status pages and unanswered requests. Lives on
@@ -40,8 +40,8 @@ public:
     WebViewHost(PrivateTag tag, WebViewRequest request, std::function<void()> on_destroyed);
 
     void reload() override;
-    // Every reload of the page goes through here: the reload keys and the
-    // content-crash hook's reload().
+    // Every reload of the page by the user goes through here: the reload keys
+    // and the menu's Reload.
     void reload_page(CacheUse cache);
     void print() override;
 
@@ -51,6 +51,8 @@ public:
 private:
     void keep_unanswered(UnansweredRequest request);
     void decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    bool load_failed(const char* failed_url, const GError* error);
+    bool load_failed_with_tls_errors(const char* failed_url);
     void load_changed(WebKitLoadEvent event);
     void uri_changed();
     void title_changed();
@@ -72,8 +74,11 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     GObjectPtr<WebKitWebView> view_;
     GtkWindow* window_ = nullptr;
-    // The status pages and crash back-off of the view; the view owns it.
-    PageRecovery* recovery_ = nullptr;
+    // The status pages and crash back-off of the view, until the window is gone.
+    std::unique_ptr<PageRecovery> recovery_;
+    std::unique_ptr<KeysWithoutPage> keys_without_page_;
+    // Spell checking starts at the end of the first load, failed or not.
+    bool first_load_finished_ = false;
 
     // The URL of the document now shown in the top frame, which is the one
     // that posts to the message port: set at each commit and by same-document

@@ -88,10 +88,6 @@ void StatusPageState::show_requested(StatusPage page) {
     waiting_ = page;
 }
 
-void StatusPageState::show_cancelled() {
-    waiting_.reset();
-}
-
 std::optional<StatusPage> StatusPageState::show_due() {
     const auto page = std::exchange(waiting_, std::nullopt);
     if (page) {

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,19 +100,20 @@ private:
 };
 
 // Which status page a view has, waiting to be shown, loading into the view or
-// shown, and what follows from a commit or a crash of the page's process. A
-// backend's page recovery tells it each step and does the platform's part of
-// what it answers.
+// shown, and what follows from a commit or a crash of the page's process.
+// PageRecoveryCore tells it each step and has the backend do what it answers.
 class StatusPageState {
 public:
     // A status page is to be shown once the event loop comes round to it
     // (the engine cannot start a load from inside its failure callback); it
     // replaces one still waiting.
     void show_requested(StatusPage page);
-    // The waiting status page will not be shown.
-    void show_cancelled();
     // The waiting status page, if any, starts loading into the view: returns it.
     std::optional<StatusPage> show_due();
+
+    // The status page that was loading was refused or superseded before it
+    // committed: it is not on its way any more.
+    void show_failed() { loading_.reset(); }
 
     // True while a status page loads into the view: its own failure is no
     // matter for the user.
@@ -137,17 +137,6 @@ private:
     std::optional<StatusPage> shown_;
     RetryBackoff retry_backoff_;
     CrashBackoff crash_backoff_;
-};
-
-// What a backend's page recovery is told of its view.
-struct PageRecoveryOptions {
-    // The host whose pages get the program's own page when they fail to load;
-    // empty for a view without a service.
-    std::string service_host;
-    // The page to try again when a crashed view has no URL yet.
-    std::string home_url;
-    // Reloads the view after a crash of its page's process.
-    std::function<void()> reload_after_crash;
 };
 
 } // namespace palvenor

@@ -201,10 +201,6 @@ TEST_F(ApplicationTest, TheMainWindowsHooks) {
     EXPECT_EQ(hooks.download_start("https://palvenor.org/a.pdf", "/home/u/Downloads/a.pdf"),
               "/home/u/Downloads/a.pdf");
 
-    ASSERT_TRUE(hooks.content_crash);
-    hooks.content_crash();
-    EXPECT_EQ(platform->webviews.back()->reloads, 1);
-
     // Every drag is the window's: the hook takes it and posts it to the event
     // loop; emitted there, with no page listening, nothing reaches the page.
     ASSERT_TRUE(hooks.drop);
@@ -216,16 +212,6 @@ TEST_F(ApplicationTest, TheMainWindowsHooks) {
     EXPECT_FALSE(hooks.new_window);
     EXPECT_FALSE(hooks.download_end);
     EXPECT_FALSE(hooks.title_change);
-}
-
-TEST_F(ApplicationTest, ACrashAfterTheWindowIsGoneReloadsNothing) {
-    auto app = make_app();
-    auto& request = create(*app, labelled_window_spec("main"));
-    const auto crashed = request.hooks.content_crash;
-    const auto webview = platform->webviews.back();
-    platform->destroy_window.back()();
-    crashed();
-    EXPECT_EQ(webview->reloads, 0);
 }
 
 TEST_F(ApplicationTest, PostedTextsReachTheBridgeAndItAnswersIntoThePage) {

@@ -15,11 +15,10 @@ namespace palvenor::testing {
 
 struct FakeWebView final : PlatformWebView {
     void evaluate_script(std::string script) override { scripts.push_back(std::move(script)); }
-    void reload() override { ++reloads; }
+    void reload() override {}
     void print() override { ++prints; }
 
     std::vector<std::string> scripts;
-    int reloads = 0;
     int prints = 0;
 };
 

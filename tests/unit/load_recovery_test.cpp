@@ -168,7 +168,7 @@ TEST_F(CrashBackoffTest, ACrashOfTheStoppedPageItselfDoesNothing) {
 }
 
 // The steps a page recovery tells its status-page state, by name.
-enum class Step { request_stopped, request_offline, cancel, due, commit };
+enum class Step { request_stopped, request_offline, due, fail, commit };
 
 void take(StatusPageState& state, Step step) {
     switch (step) {
@@ -178,11 +178,11 @@ void take(StatusPageState& state, Step step) {
     case Step::request_offline:
         state.show_requested(StatusPage::offline);
         return;
-    case Step::cancel:
-        state.show_cancelled();
-        return;
     case Step::due:
         state.show_due();
+        return;
+    case Step::fail:
+        state.show_failed();
         return;
     case Step::commit:
         state.committed();
@@ -202,7 +202,9 @@ TEST(StatusPageState, ACrashLeavesTheStoppedPageAloneWhileItIsWaitingLoadingOrSh
         {"stopped page waiting", {Step::request_stopped}, Action::nothing},
         {"stopped page loading", {Step::request_stopped, Step::due}, Action::nothing},
         {"stopped page shown", {Step::request_stopped, Step::due, Step::commit}, Action::nothing},
-        {"stopped page cancelled", {Step::request_stopped, Step::cancel}, Action::reload},
+        {"stopped page refused before its commit",
+         {Step::request_stopped, Step::due, Step::fail},
+         Action::reload},
         {"stopped page replaced", {Step::request_stopped, Step::request_offline}, Action::reload},
         {"offline page shown", {Step::request_offline, Step::due, Step::commit}, Action::reload},
         {"service page after the stopped page",

@@ -4,7 +4,8 @@ and home, against a local fixture service that plays every web host."""
 
 from .fixture_service import FixtureService, Report, Request, Response, html_page
 from .notifications import NotificationServer
-from .session import App, Home, Session, SessionBus, Xvfb, parse_opener_log, program_path
+from .processes import App
+from .session import Home, Session, SessionBus, Xvfb, parse_opener_log, program_path
 from .testcase import HarnessTestCase
 from .x11 import X11, Geometry, Image, SizeHints
 

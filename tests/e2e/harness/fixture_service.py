@@ -16,6 +16,8 @@ import time
 import urllib.parse
 from dataclasses import dataclass, field
 
+from .waiting import wait_for
+
 # Served on every host: test pages load it and call report(name, value).
 REPORT_SCRIPT = """\
 window.report = function (name, value) {
@@ -172,17 +174,9 @@ class FixtureService:
     def wait_for(self, probe, timeout, message):
         """Waits until `probe()` (called under the service's lock) gives a truthy value.
         It is asked again on every request and report, and at least every 0.1 s."""
-        deadline = time.monotonic() + timeout
-        with self._lock:
-            while True:
-                found = probe()
-                if found:
-                    return found
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError(f"{message} within {timeout:.0f} s; reports: "
-                                         f"{[(r.name, r.value) for r in self._reports]}")
-                self._lock.wait(min(left, 0.1))
+        return wait_for(self._lock, probe, timeout,
+                        lambda: f"{message} within {timeout:.0f} s; reports: "
+                                f"{[(r.name, r.value) for r in self._reports]}")
 
     # -- serving ------------------------------------------------------------
 

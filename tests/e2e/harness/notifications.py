@@ -4,8 +4,9 @@
 import json
 import subprocess
 import threading
-import time
 from pathlib import Path
+
+from .waiting import wait_for
 
 SERVER = Path(__file__).with_name("notification_server.py")
 # Debian's interpreter, which has the GObject bindings the stand-in needs.
@@ -44,13 +45,8 @@ class NotificationServer:
 
     def wait_for(self, probe, timeout, message):
         """Waits until `probe(records)` holds; AssertionError after `timeout`."""
-        deadline = time.monotonic() + timeout
-        with self._lock:
-            while not probe(self._records):
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError(f"{message}; the server got {self._records}")
-                self._lock.wait(min(left, 0.1))
+        wait_for(self._lock, lambda: probe(self._records), timeout,
+                 lambda: f"{message}; the server got {self._records}")
 
     def wait_for_notifications(self, count, timeout=30.0):
         self.wait_for(lambda _: len(self.notifications()) >= count, timeout,

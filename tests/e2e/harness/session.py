@@ -1,15 +1,15 @@
 # SPDX-License-Identifier: MIT
-"""The test's own world: an X display, a session bus, a home folder, and the
-program under test started into them.
+"""The test's own world: an X display, a session bus and a home folder, into
+which the program under test is started (its runs: processes.py).
 """
 
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
-import time
 from pathlib import Path
+
+from .processes import App, end_process
 
 REPO = Path(__file__).resolve().parents[3]
 DEFAULT_PROGRAM = REPO / "build" / "release" / "src" / "palvenor-e2e"
@@ -40,7 +40,7 @@ class Xvfb:
         self.display = f":{number}"
 
     def close(self):
-        _end(self._process)
+        end_process(self._process)
 
 
 # A session bus that starts no services on demand. The standard session
@@ -79,7 +79,7 @@ class SessionBus:
             raise RuntimeError("dbus-daemon did not start")
 
     def close(self):
-        _end(self._process)
+        end_process(self._process)
         self._process.stdout.close()
 
 
@@ -148,74 +148,6 @@ def parse_opener_log(data):
     return calls
 
 
-class App:
-    """One run of a program in the test's world, its output kept in files."""
-
-    def __init__(self, command, environment, log_folder, name="app"):
-        self.command = [str(part) for part in command]
-        self._stdout_path = log_folder / f"{name}.stdout"
-        self._stderr_path = log_folder / f"{name}.stderr"
-        with open(self._stdout_path, "wb") as stdout, open(self._stderr_path, "wb") as stderr:
-            self.started = time.monotonic()
-            self.process = subprocess.Popen(self.command, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=stdout,
-                                            stderr=stderr, start_new_session=True)
-        self.pid = self.process.pid
-
-    def wait(self, timeout=30.0):
-        """The exit status: the exit code, or minus the signal number."""
-        return self.process.wait(timeout=timeout)
-
-    def running(self):
-        return self.process.poll() is None
-
-    def stdout(self):
-        return self._stdout_path.read_text(errors="replace")
-
-    def stderr(self):
-        return self._stderr_path.read_text(errors="replace")
-
-    def descendants(self):
-        """(pid, command name) of every living process below this one."""
-        return [(pid, _comm(pid)) for pid in _descendants(self.pid)]
-
-    def web_process_pids(self):
-        # The kernel keeps 15 characters of the name "WebKitWebProcess".
-        return [pid for pid, name in self.descendants() if name.startswith("WebKitWebProces")]
-
-    def wait_for_web_process(self, timeout=30.0):
-        deadline = time.monotonic() + timeout
-        while not (pids := self.web_process_pids()):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"no web process; children: {self.descendants()}")
-            time.sleep(0.1)
-        return pids
-
-    def kill_web_processes(self):
-        """Kills the page processes (SIGKILL), as a crash would end them."""
-        pids = self.web_process_pids()
-        for pid in pids:
-            _signal(pid, signal.SIGKILL)
-        return pids
-
-    def pss_kib(self):
-        """Proportional set size of the process and all its descendants, in KiB."""
-        return sum(_pss_kib(pid) for pid in [self.pid, *_descendants(self.pid)])
-
-    def own_pss_kib(self):
-        """Proportional set size of the program's own process (the host), in KiB."""
-        return _pss_kib(self.pid)
-
-    def stop(self):
-        """Ends the program and everything it started, if still running."""
-        for pid in [*_descendants(self.pid), self.pid]:
-            _signal(pid, signal.SIGKILL)
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            pass
-
-
 class Session:
     """Display, bus and home for one test; starts programs into them.
 
@@ -270,56 +202,3 @@ class Session:
             self.xvfb.close()
         if not keep_home:
             self.home.close()
-
-
-def _end(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
-def _signal(pid, number):
-    try:
-        os.kill(pid, number)
-    except ProcessLookupError:
-        pass
-
-
-def _comm(pid):
-    try:
-        return Path(f"/proc/{pid}/comm").read_text().strip()
-    except OSError:
-        return ""
-
-
-def _descendants(root):
-    children = {}
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            # The command name may hold spaces and parentheses: split after the last ")".
-            fields = (entry / "stat").read_text().rpartition(")")[2].split()
-        except OSError:
-            continue
-        children.setdefault(int(fields[1]), []).append(int(entry.name))
-    found, pending = [], [root]
-    while pending:
-        for child in children.get(pending.pop(), []):
-            found.append(child)
-            pending.append(child)
-    return found
-
-
-def _pss_kib(pid):
-    try:
-        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    except OSError:
-        pass
-    return 0

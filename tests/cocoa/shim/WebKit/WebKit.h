@@ -18,9 +18,6 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-// The error domain of WebKit's own load errors (WebKitErrors.h).
-extern NSString* WebKitErrorDomain;
-
 @class WKWebView;
 @class WKWebViewConfiguration;
 @class WKUserContentController;

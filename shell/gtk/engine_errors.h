@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "shell/recovery/load_recovery.h"
+
+#include <glib.h>
+
+namespace palvenor::gtk {
+
+// The engine's and GIO's errors in the core's terms: the counterpart of
+// shell/macos/foundation_load_failure.h, which reads NSError.
+
+// Why a top-frame load failed, from the error of "load-failed".
+LoadFailure load_failure_of(const GError* error);
+
+} // namespace palvenor::gtk
