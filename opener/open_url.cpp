@@ -96,8 +96,13 @@ public:
         sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigmask(&attributes_, &empty);
         posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        return posix_spawnattr_setflags(&attributes_,
-                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef __APPLE__
+        // macOS has no closefrom action; this closes in the child every
+        // descriptor that the file actions above do not open.
+        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+        return posix_spawnattr_setflags(&attributes_, flags);
     }
 
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
