@@ -90,6 +90,7 @@ typedef NS_ENUM(NSInteger, WKMediaCaptureType) {
 @property(nullable, nonatomic, readonly, copy) WKFrameInfo* targetFrame;
 @property(nonatomic, readonly) WKNavigationType navigationType;
 @property(nonatomic, readonly, copy) NSURLRequest* request;
+@property(nonatomic, readonly) NSInteger buttonNumber;
 @property(nonatomic, readonly) BOOL shouldPerformDownload API_AVAILABLE(macos(11.3));
 @end
 
