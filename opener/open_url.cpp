@@ -10,6 +10,7 @@
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -95,8 +96,13 @@ public:
         sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigmask(&attributes_, &empty);
         posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        return posix_spawnattr_setflags(&attributes_,
-                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef __APPLE__
+        // macOS has no closefrom action; this closes in the child every
+        // descriptor that the file actions above do not open.
+        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+        return posix_spawnattr_setflags(&attributes_, flags);
     }
 
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
@@ -131,8 +137,15 @@ std::expected<pid_t, std::string> spawn_opener(const std::vector<std::string>& c
     return child;
 }
 
-void reap(GPid child, gint /*status*/, gpointer /*data*/) {
-    g_spawn_close_pid(child);
+// Waits until `child` has ended and reaps it; its wait status.
+std::expected<int, std::string> wait_for_exit(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return std::unexpected(std::string(std::strerror(errno)));
+        }
+    }
+    return status;
 }
 
 // Builds the command line for this platform and hands it to `run`.
@@ -178,17 +191,15 @@ std::expected<void, std::string> run_opener(const std::vector<std::string>& comm
     if (!child) {
         return std::unexpected(child.error());
     }
-    int status = 0;
-    while (waitpid(*child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return std::unexpected(std::string(std::strerror(errno)));
-        }
+    const auto status = wait_for_exit(*child);
+    if (!status) {
+        return std::unexpected(status.error());
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) {
         return {};
     }
     return std::unexpected("Launcher " + quoted_command_line(command_line) + " failed with " +
-                           describe_status(status));
+                           describe_status(*status));
 }
 
 std::expected<void, std::string> start_opener(const std::vector<std::string>& command_line) {
@@ -196,7 +207,10 @@ std::expected<void, std::string> start_opener(const std::vector<std::string>& co
     if (!child) {
         return std::unexpected(child.error());
     }
-    g_child_watch_add(*child, reap, nullptr);
+    // A thread of its own waits for the child, so that it is reaped whatever
+    // event loop the backend runs (AppKit's runs no GLib child watch), and
+    // the caller's loop goes on meanwhile.
+    std::thread([child = *child] { static_cast<void>(wait_for_exit(child)); }).detach();
     return {};
 }
 

@@ -48,9 +48,10 @@ opener_command_line(OpenerPlatform platform, std::string_view opener_program,
 std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line);
 
 // Starts `command_line` as run_opener does, but returns as soon as the
-// program has started: the default main context reaps the child when it ends,
-// and its exit status goes nowhere. Fails only when the program cannot start.
-// For the main thread, whose event loop must not wait for a browser.
+// program has started: a thread of its own waits for the child and reaps it,
+// without any event loop, and its exit status goes nowhere. Fails only when
+// the program cannot start. For the main thread, whose event loop must not
+// wait for a browser.
 std::expected<void, std::string> start_opener(const std::vector<std::string>& command_line);
 
 // Builds the command line for this platform and runs it (waiting for its exit).

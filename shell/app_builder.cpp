@@ -71,9 +71,10 @@ AppBuilder::build(GeneratedContext context, const PlatformFactory& make_platform
     for (auto* extension : app->extensions_.in_order()) {
         const auto entry = extension_settings.find(std::string(extension->name()));
         const auto& config = entry == extension_settings.end() ? nlohmann::json() : entry->second;
+        // The extension's own text is the whole description: it names the
+        // extension and its setting already.
         if (auto ready = extension->initialise(config, app->state_); !ready) {
-            return std::unexpected("failed to initialise the extension \"" +
-                                   std::string(extension->name()) + "\": " + ready.error());
+            return std::unexpected(std::move(ready.error()));
         }
     }
     return app;

@@ -34,10 +34,11 @@ bool report_drag(const DropHook& hook, NSView* view, id<NSDraggingInfo> drag, Dr
     guarded("drag", [&] {
         DragEvent event{.kind = kind};
         if (kind != DragKind::leave) {
-            // AppKit's window coordinates have their origin at the bottom left.
-            const NSPoint location = [drag draggingLocation];
-            event.position =
-                drag_position(location.x, location.y, NSHeight([view frame]), YAxis::up);
+            // The drag's location is in the window's coordinates; the view's
+            // own have their origin at the bottom left unless it is flipped.
+            const NSPoint location = [view convertPoint:[drag draggingLocation] fromView:nil];
+            event.position = drag_position(location.x, location.y, NSHeight([view bounds]),
+                                           [view isFlipped] ? YAxis::down : YAxis::up);
         }
         if (kind == DragKind::enter || kind == DragKind::drop) {
             event.paths = dragged_paths(drag);

@@ -4,6 +4,7 @@
 #include "shell/cocoa/strings.h"
 #include "shell/guarded.h"
 #include "shell/macos/appkit_window.h"
+#include "shell/main_thread.h"
 
 #include <optional>
 #include <utility>
@@ -47,11 +48,14 @@ using palvenor::LogicalPosition;
     return self;
 }
 
+// The shell's answer releases the window's host, which owns the window, this
+// delegate and the web view: it runs on the next turn of the main loop, once
+// -[NSWindow close] has returned, not while AppKit still uses them.
 - (void)windowWillClose:(NSNotification*)notification {
     (void)notification;
     palvenor::guarded("windowWillClose", [&] {
         if (_onClose) {
-            std::exchange(_onClose, nullptr)();
+            palvenor::post_to_main_loop(std::exchange(_onClose, nullptr));
         }
     });
 }

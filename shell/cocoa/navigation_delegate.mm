@@ -98,6 +98,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
                                         : std::nullopt,
             .source_is_main_frame = [[navigationAction sourceFrame] isMainFrame] == YES,
             .navigation_type = static_cast<long>([navigationAction navigationType]),
+            .button_number = static_cast<long>([navigationAction buttonNumber]),
         });
         policy = action_policy(palvenor::decide_navigation_action(
             kind, request, host->hooks().navigation, download_start_of(*host)));

@@ -3,6 +3,7 @@
 
 #include "shell/cocoa/file_chooser.h"
 #include "shell/cocoa/media_permission.h"
+#include "shell/cocoa/script_dialogs.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
@@ -51,6 +52,31 @@ using palvenor::cocoa::WebViewHost;
     (void)webView;
     (void)frame;
     palvenor::cocoa::choose_files(parameters, completionHandler);
+}
+
+- (void)webView:(WKWebView*)webView
+    runJavaScriptAlertPanelWithMessage:(NSString*)message
+                      initiatedByFrame:(WKFrameInfo*)frame
+                     completionHandler:(void (^)(void))completionHandler {
+    (void)frame;
+    palvenor::cocoa::show_script_alert([webView window], message, completionHandler);
+}
+
+- (void)webView:(WKWebView*)webView
+    runJavaScriptConfirmPanelWithMessage:(NSString*)message
+                        initiatedByFrame:(WKFrameInfo*)frame
+                       completionHandler:(void (^)(BOOL result))completionHandler {
+    (void)frame;
+    palvenor::cocoa::show_script_confirm([webView window], message, completionHandler);
+}
+
+- (void)webView:(WKWebView*)webView
+    runJavaScriptTextInputPanelWithPrompt:(NSString*)prompt
+                              defaultText:(NSString*)defaultText
+                         initiatedByFrame:(WKFrameInfo*)frame
+                        completionHandler:(void (^)(NSString* result))completionHandler {
+    (void)frame;
+    palvenor::cocoa::show_script_prompt([webView window], prompt, defaultText, completionHandler);
 }
 
 - (void)webView:(WKWebView*)webView

@@ -18,11 +18,10 @@ enum class KeyTaken { not_taken, by_focus };
 using WindowKeyHandler = std::function<bool(const GdkEventKey* event, KeyTaken taken)>;
 
 // The keys every browser window answers, for `view` and its find bar (see
-// with_find_bar): reload (through `reload`), zoom, find, back and forward,
-// as the core's window key table names them, once the page has left them
-// unhandled (back and forward also when it took them). Also zooms with Control and the
-// scroll wheel over the view, which the page does not see. The zoom level
-// lasts as long as the view.
+// with_find_bar): reload (through `reload`), find, back and forward, as the
+// core's window key table names them, once the page has left them unhandled
+// (back and forward also when it took them). None of them zooms, and neither
+// does Control with the scroll wheel: the page gets both as they are.
 WindowKeyHandler browser_keys(WebKitWebView* view, std::function<void(CacheUse)> reload);
 
 } // namespace palvenor::gtk

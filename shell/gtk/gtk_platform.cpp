@@ -8,6 +8,7 @@
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
 #include "shell/guarded.h"
+#include "shell/linux/display_failure.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"
 
@@ -136,10 +137,14 @@ make_platform(const PlatformOptions& options) {
     // Names the windows' class after the application, as its desktop file expects.
     g_set_prgname(options.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
-        const char* display = g_getenv("DISPLAY");
-        return std::unexpected(display != nullptr && *display != '\0'
-                                   ? std::string("cannot open display ") + display
-                                   : std::string("cannot open a display: DISPLAY is not set"));
+        auto variable = [](const char* name) {
+            const char* value = g_getenv(name);
+            return std::string(value != nullptr ? value : "");
+        };
+        return std::unexpected(
+            no_display_description({.backends = variable("GDK_BACKEND"),
+                                    .wayland_display = variable("WAYLAND_DISPLAY"),
+                                    .x11_display = variable("DISPLAY")}));
     }
     auto app =
         gtk::adopt(gtk_application_new(options.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));

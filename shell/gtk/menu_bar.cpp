@@ -144,6 +144,17 @@ void activate(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data)
     });
 }
 
+// GTK draws a submenu without entries as an empty box when it is opened (Help
+// here, which the system fills on other platforms): such a submenu becomes a
+// title without an action, which opens nothing when it is clicked.
+void append_submenu(GMenu* menu, std::string_view title, GMenuModel* submenu) {
+    if (g_menu_model_get_n_items(submenu) == 0) {
+        g_menu_append(menu, shown_title(title).c_str(), nullptr);
+    } else {
+        g_menu_append_submenu(menu, shown_title(title).c_str(), submenu);
+    }
+}
+
 class MenuRenderer {
 public:
     explicit MenuRenderer(GtkApplication* app)
@@ -166,8 +177,7 @@ public:
                 if (!nested_menu) {
                     return nested_menu;
                 }
-                g_menu_append_submenu(section.get(), shown_title(nested->title).c_str(),
-                                      G_MENU_MODEL(nested_menu->get()));
+                append_submenu(section.get(), nested->title, G_MENU_MODEL(nested_menu->get()));
             } else if (auto added = add_item(section.get(), std::get<MenuItem>(entry.value));
                        !added) {
                 return std::unexpected(added.error());
@@ -233,8 +243,7 @@ std::expected<void, std::string> install_menu_bar(GtkApplication* app, const Men
         if (!rendered) {
             return std::unexpected(rendered.error());
         }
-        g_menu_append_submenu(bar.get(), shown_title(submenu.title).c_str(),
-                              G_MENU_MODEL(rendered->get()));
+        append_submenu(bar.get(), submenu.title, G_MENU_MODEL(rendered->get()));
     }
     gtk_application_set_menubar(app, G_MENU_MODEL(bar.get()));
     return {};

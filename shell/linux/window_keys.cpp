@@ -21,14 +21,6 @@ std::optional<WindowKeyAction> control_key_action(const KeyPress& key) {
         return key.shift ? reload_bypassing_cache : reload;
     case U'f':
         return key.shift ? std::nullopt : std::optional(find);
-    // Shift is part of the character on some layouts, so it is not looked at.
-    case U'+':
-    case U'=':
-        return zoom_in;
-    case U'-':
-        return zoom_out;
-    case U'0':
-        return zoom_reset;
     default:
         return std::nullopt;
     }

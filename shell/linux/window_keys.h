@@ -27,9 +27,6 @@ struct KeyPress {
 enum class WindowKeyAction {
     reload,
     reload_bypassing_cache,
-    zoom_in,
-    zoom_out,
-    zoom_reset,
     find,
     find_next,
     find_previous,
@@ -37,11 +34,11 @@ enum class WindowKeyAction {
     forward,
 };
 
-// F5 and Control-R reload, with Shift bypassing the cache; Control-plus (or
-// Control-equals), Control-minus and Control-0 zoom, whether or not the
-// layout needs Shift for the character; Control-F opens the find bar, F3 and
-// Shift-F3 find the next and the previous match; Alt-Left and Alt-Right go
-// back and forward. Any other modifier held makes it no window key.
+// F5 and Control-R reload, with Shift bypassing the cache; Control-F opens the
+// find bar, F3 and Shift-F3 find the next and the previous match; Alt-Left and
+// Alt-Right go back and forward. Any other modifier held makes it no window
+// key. No key zooms: the page's zoom is the page's own, so Control-plus,
+// Control-minus and Control-0 reach the page like any other key.
 std::optional<WindowKeyAction> window_key_action(const KeyPress& key);
 
 // Whether the window answers `action` even when the page took the key. The

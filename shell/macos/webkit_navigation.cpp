@@ -8,9 +8,10 @@ NavigationRequest navigation_request_from_webkit(const WebKitNavigationFacts& fa
     return {
         .target_url_text = facts.target_url_text,
         .frame = main_frame ? NavigationFrame::top : NavigationFrame::sub,
-        .initiator = facts.navigation_type == webkit_navigation_link_activated
-                         ? NavigationInitiator::user
-                         : NavigationInitiator::page,
+        .initiator =
+            facts.navigation_type == webkit_navigation_link_activated && facts.button_number != 0
+                ? NavigationInitiator::user
+                : NavigationInitiator::page,
     };
 }
 

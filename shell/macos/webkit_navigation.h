@@ -25,13 +25,18 @@ struct WebKitNavigationFacts {
     // sourceFrame.isMainFrame.
     bool source_is_main_frame = false;
     long navigation_type = webkit_navigation_other;
+    // buttonNumber: the mouse button whose click started the action, which
+    // WebKit sets only from a real mouse event (0 for none, and for a
+    // script's click()).
+    long button_number = 0;
 };
 
 // The navigation request of one WKNavigationAction. The frame is the target
 // frame; a new window is asked for by the frame the request came from, so it
-// counts as that frame's. WebKit tells no user gesture apart: only an
-// activated link, which it reports for the user's activation, counts as the
-// user's; a form submission, a reload, a step in history or anything else may
+// counts as that frame's. WebKit tells no user gesture apart, and it reports
+// an activated link for a script's click() on a link too: only an activated
+// link clicked with a mouse button counts as the user's. A link activated by
+// a key, a form submission, a reload, a step in history or anything else may
 // be the page's own script and counts as the page's.
 NavigationRequest navigation_request_from_webkit(const WebKitNavigationFacts& facts);
 

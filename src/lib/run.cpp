@@ -9,6 +9,7 @@
 #include "shell/platform.h"
 #include "src/lib/build_settings.h"
 #include "src/lib/program_parts.h"
+#include "src/lib/start_failure.h"
 #include "src/lib/thread_name.h"
 
 #include <cstdio>
@@ -101,7 +102,7 @@ void run() {
         return make_platform(options);
     });
     if (!app) {
-        fail_start("Palvenor başlatılamadı: " + app.error());
+        fail_start(build_failure_line(app.error()));
     }
     (*app)->run();
 

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The keys every browser window answers, in the real engine: reload (and
-reload bypassing the cache), zoom by keys and by Control-scroll, the find bar,
-and back and forward. None of them is a menu item; the page gets each key
-first."""
+reload bypassing the cache), the find bar, and back and forward. None of them
+is a menu item; the page gets each key first. No key zooms, nor does
+Control-scroll: the page gets them as they are."""
 
 import time
 import unittest
@@ -85,51 +85,62 @@ class ReloadTest(BrowserKeysTestCase):
         self.wait_for_loads(2)
 
 
-class ZoomTest(BrowserKeysTestCase):
-    routes = {"palvenor.test/": html_page(measuring())}
+# Reports every key and every wheel event it gets, each with the page's width
+# at that moment, which a zoom would change.
+ZOOM_WATCH = html_page("""
+    <script>
+      window.addEventListener('keydown', function (event) {
+        report('key', {key: event.key, ctrl: event.ctrlKey, width: window.innerWidth});
+      });
+      window.addEventListener('wheel', function (event) {
+        report('wheel', {ctrl: event.ctrlKey, up: event.deltaY < 0, width: window.innerWidth});
+      });
+      report('load', {path: location.pathname, width: window.innerWidth});
+    </script>
+""")
 
-    def wait_for_zoom(self, level):
-        expected = round(self.load["width"] / level)
-        # The engine rounds the zoomed width either way.
-        self.service.wait_for(lambda: self.widths() and abs(self.widths()[-1] - expected) <= 1,
-                              30, f"width {expected} at zoom {level}, widths {self.widths()}")
 
-    def test_zoom_keys_and_control_scroll_step_like_a_browser(self):
+class NoZoomTest(BrowserKeysTestCase):
+    routes = {"palvenor.test/": ZOOM_WATCH}
+
+    def keys(self):
+        return [report.value for report in self.service.reports("key")]
+
+    def wait_for_key(self, key):
+        """The page's report of `key`, the last key it got so far. The engine
+        hands the page each key before the window sees it unhandled, and keeps
+        their order, so a zoom by the key before would show in its width."""
+        self.service.wait_for(lambda: self.keys() and self.keys()[-1]["key"] == key, 30,
+                              f"the page got {key}, keys {self.keys()}")
+        return self.keys()[-1]
+
+    def test_zoom_keys_and_control_scroll_reach_the_page_and_zoom_nothing(self):
         self.start()
-        steps = [("ctrl+plus", 1.1), ("ctrl+equal", 1.25), ("ctrl+KP_Add", 1.5),
-                 ("ctrl+minus", 1.25), ("ctrl+0", 1.0), ("ctrl+minus", 0.9),
-                 ("ctrl+minus", 0.8), ("ctrl+KP_0", 1.0)]
-        for key, level in steps:
-            with self.subTest(key=key):
-                self.x.key(key, window=self.window)
-                self.wait_for_zoom(level)
+        width = self.load["width"]
+        for keys, key in [("ctrl+plus", "+"), ("ctrl+equal", "="), ("ctrl+KP_Add", "+"),
+                          ("ctrl+minus", "-"), ("ctrl+0", "0"), ("ctrl+KP_0", "0")]:
+            with self.subTest(keys=keys):
+                self.x.key(keys, window=self.window)
+                got = self.wait_for_key(key)
+                self.assertTrue(got["ctrl"], got)
+                # The next key's width shows whether this one zoomed.
+                self.x.key("x", window=self.window)
+                self.assertEqual(self.wait_for_key("x")["width"], width)
 
-        # The wheel with Control: up zooms in, down zooms out; the page is not scrolled.
         geometry = self.x.geometry(self.window)
-        self.x.scroll(geometry.x + 300, geometry.y + 300, "up", modifier="ctrl")
-        self.wait_for_zoom(1.1)
-        self.x.scroll(geometry.x + 310, geometry.y + 300, "down", modifier="ctrl")
-        self.x.scroll(geometry.x + 320, geometry.y + 300, "down", modifier="ctrl")
-        self.wait_for_zoom(0.9)
-
-        # Three times the page's size at most, half of it at least.
-        for _ in range(14):
-            self.x.key("ctrl+plus", window=self.window)
-        self.wait_for_zoom(3.0)
-        for _ in range(14):
-            self.x.key("ctrl+minus", window=self.window)
-        self.wait_for_zoom(0.5)
-
-        # The level holds across loads of the page.
-        self.x.key("ctrl+plus", window=self.window)
-        self.wait_for_zoom(0.67)
-        self.x.key("F5", window=self.window)
-        reloaded = self.wait_for_loads(2)
-        self.assertLessEqual(abs(reloaded["width"] - round(self.load["width"] / 0.67)), 1)
-
-        # It is not kept anywhere: the next run starts at the page's size.
-        self.app = self.restart_app(self.app)
-        self.assertEqual(self.wait_for_loads(3)["width"], self.load["width"])
+        # Each at a new place: waiting for the pointer to move there would
+        # never end if it were there already.
+        for offset, direction in enumerate(["up", "down"]):
+            with self.subTest(scroll=direction):
+                before = len(self.service.reports("wheel"))
+                self.x.scroll(geometry.x + 300 + 10 * offset, geometry.y + 300, direction,
+                              modifier="ctrl")
+                self.service.wait_for(lambda: len(self.service.reports("wheel")) > before, 30,
+                                      f"the page got the wheel {direction}")
+                wheel = self.service.reports("wheel")[-1].value
+                self.assertEqual((wheel["ctrl"], wheel["up"]), (True, direction == "up"))
+                self.x.key("x", window=self.window)
+                self.assertEqual(self.wait_for_key("x")["width"], width)
 
 
 class BackForwardTest(BrowserKeysTestCase):

@@ -49,6 +49,10 @@ class NoDisplayTest(HarnessTestCase):
         lines = app.stderr().splitlines()
         failures = [line for line in lines if line.startswith("Palvenor başlatılamadı: ")]
         self.assertEqual(len(failures), 1, lines)
+        # The harness names X11 alone, and no display.
+        self.assertEqual(failures[0], "Palvenor başlatılamadı: cannot open a display: DISPLAY is "
+                         "not set; start Palvenor in a desktop session, or set DISPLAY to a "
+                         "display server that is running (GDK_BACKEND is \"x11\")")
         # The line before it names the thread and the source position.
         header = lines[lines.index(failures[0]) - 1]
         self.assertIn("'main'", header)

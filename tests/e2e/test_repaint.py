@@ -9,7 +9,8 @@ import unittest
 from harness import Geometry, HarnessTestCase, html_page
 
 PAGE_COLOUR = (0xc0, 0x3a, 0x2b)
-MENUS = ["Palvenor", "File", "Edit", "View", "Window", "Help"]
+# Help has no entries and opens nothing (test_help_menu.py).
+MENUS = ["Palvenor", "File", "Edit", "View", "Window"]
 
 # One colour everywhere; a click anywhere opens the file chooser.
 ONE_COLOUR = html_page(

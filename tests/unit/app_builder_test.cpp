@@ -95,7 +95,7 @@ TEST_F(AppBuilderTest, AnInitialiseErrorEndsTheBuildBeforeLaterExtensions) {
     assembling.register_extension(std::make_unique<RecordingExtension>("after", log));
     const auto built = build(std::move(assembling));
     ASSERT_FALSE(built.has_value());
-    EXPECT_EQ(built.error(), "failed to initialise the extension \"broken\": no scope");
+    EXPECT_EQ(built.error(), "no scope");
     EXPECT_THAT(log, ElementsAre("initialise broken null"));
 }
 

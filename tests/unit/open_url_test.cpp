@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "opener/open_url.h"
 
-#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -148,45 +148,67 @@ TEST_F(StreamCheck, OpenUrlRunsTheOpenerForThisPlatform) {
     EXPECT_FALSE(open_url(script_.string(), {"other target", std::nullopt}).has_value());
 }
 
-TEST_F(StreamCheck, StartOpenerReturnsWhileTheOpenerRunsAndTheLoopReapsIt) {
-    const auto release = dir_ / "release";
-    const auto done = dir_ / "done";
-    const auto pid_file = dir_ / "pid";
-    const auto waiting = dir_ / "waiting";
-    std::ofstream(waiting) << "#!/bin/sh\n"
-                              "echo $$ > '"
-                           << pid_file.string()
-                           << "'\n"
-                              "while [ ! -e '"
-                           << release.string()
-                           << "' ]; do sleep 0.02; done\n"
-                              "touch '"
-                           << done.string() << "'\n";
-    std::filesystem::permissions(waiting, std::filesystem::perms::owner_all);
-
-    // It returns at once: if it waited, the opener would never be released.
-    ASSERT_TRUE(start_opener({waiting.string()}).has_value());
-    std::ofstream(release).close();
-
-    // The default main context reaps the child once it has ended.
-    std::string pid;
+// Whether process `pid` is gone, reaped by its parent: a child that has
+// ended but was not reaped stays in the table as a zombie.
+bool reaped(const std::string& pid) {
     for (int i = 0; i < 1000; ++i) {
-        g_main_context_iteration(nullptr, FALSE);
-        if (pid.empty()) {
-            std::ifstream(pid_file) >> pid;
+        if (!std::filesystem::exists("/proc/" + pid)) {
+            return true;
         }
-        if (std::filesystem::exists(done) && !pid.empty() &&
-            !std::filesystem::exists("/proc/" + pid)) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_TRUE(std::filesystem::exists(done));
+    return false;
+}
+
+// A fake opener that writes its process id into `pid_file` and then waits
+// until `release` exists (at once when none is given).
+std::filesystem::path fake_opener(const std::filesystem::path& dir,
+                                  const std::filesystem::path& pid_file,
+                                  const std::optional<std::filesystem::path>& release) {
+    const auto path = dir / "fake-opener";
+    std::ofstream script(path);
+    script << "#!/bin/sh\necho $$ > '" << pid_file.string() << ".part'\n"
+           << "mv '" << pid_file.string() << ".part' '" << pid_file.string() << "'\n";
+    if (release) {
+        script << "while [ ! -e '" << release->string() << "' ]; do sleep 0.02; done\n";
+    }
+    script.close();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+std::string wait_for_pid(const std::filesystem::path& pid_file) {
+    std::string pid;
+    for (int i = 0; i < 1000 && pid.empty(); ++i) {
+        std::ifstream(pid_file) >> pid;
+        if (pid.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return pid;
+}
+
+TEST_F(StreamCheck, StartOpenerReturnsWhileTheOpenerRuns) {
+    const auto release = dir_ / "release";
+    const auto pid_file = dir_ / "pid";
+    // It returns at once: if it waited, the opener would never be released.
+    ASSERT_TRUE(start_opener({fake_opener(dir_, pid_file, release).string()}).has_value());
+    const auto pid = wait_for_pid(pid_file);
     ASSERT_FALSE(pid.empty());
-    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << "the opener was not reaped";
+    std::ofstream(release).close();
+    EXPECT_TRUE(reaped(pid)) << "the opener was not reaped";
 
     EXPECT_FALSE(start_opener({"/nonexistent/palvenor-opener"}).has_value());
     EXPECT_FALSE(start_open_url(script_.string(), {"-n", std::nullopt}).has_value());
+}
+
+// No event loop runs here, as none of GLib's runs under AppKit.
+TEST_F(StreamCheck, AnOpenerThatEndsAtOnceIsReapedWithoutAnEventLoop) {
+    const auto pid_file = dir_ / "pid";
+    ASSERT_TRUE(start_opener({fake_opener(dir_, pid_file, std::nullopt).string()}).has_value());
+    const auto pid = wait_for_pid(pid_file);
+    ASSERT_FALSE(pid.empty());
+    EXPECT_TRUE(reaped(pid)) << "the opener was left a zombie";
 }
 
 } // namespace

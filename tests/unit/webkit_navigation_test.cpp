@@ -35,32 +35,45 @@ TEST(WebKitNavigation, TheTargetFrameDecidesAndANewWindowBelongsToItsSource) {
             .target_is_main_frame = c.target_is_main_frame,
             .source_is_main_frame = c.source_is_main_frame,
             .navigation_type = webkit_navigation_link_activated,
+            .button_number = 1,
         });
         EXPECT_EQ(request.frame, c.expected);
         EXPECT_EQ(request.target_url_text, "https://example.com/");
     }
 }
 
-TEST(WebKitNavigation, OnlyAnActivatedLinkIsTheUsers) {
-    const std::vector<std::pair<long, NavigationInitiator>> cases = {
-        {webkit_navigation_link_activated, NavigationInitiator::user},
-        {webkit_navigation_form_submitted, NavigationInitiator::page},
-        {webkit_navigation_back_forward, NavigationInitiator::page},
-        {webkit_navigation_reload, NavigationInitiator::page},
-        {webkit_navigation_form_resubmitted, NavigationInitiator::page},
-        {webkit_navigation_other, NavigationInitiator::page},
-        // A value a later WebKit may add.
-        {5, NavigationInitiator::page},
+TEST(WebKitNavigation, OnlyALinkActivatedByAMouseButtonIsTheUsers) {
+    struct Case {
+        long type;
+        long button_number;
+        NavigationInitiator expected;
     };
-    for (const auto& [type, expected] : cases) {
-        SCOPED_TRACE(type);
+    const std::vector<Case> cases = {
+        {webkit_navigation_link_activated, 1, NavigationInitiator::user},
+        // Another button: WebKit gives every button a non-zero number.
+        {webkit_navigation_link_activated, 4, NavigationInitiator::user},
+        // No mouse event: a script's click() on a link, or a key.
+        {webkit_navigation_link_activated, 0, NavigationInitiator::page},
+        {webkit_navigation_form_submitted, 1, NavigationInitiator::page},
+        {webkit_navigation_form_submitted, 0, NavigationInitiator::page},
+        {webkit_navigation_back_forward, 0, NavigationInitiator::page},
+        {webkit_navigation_reload, 0, NavigationInitiator::page},
+        {webkit_navigation_form_resubmitted, 1, NavigationInitiator::page},
+        {webkit_navigation_other, 1, NavigationInitiator::page},
+        {webkit_navigation_other, 0, NavigationInitiator::page},
+        // A value a later WebKit may add.
+        {5, 1, NavigationInitiator::page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " button " << c.button_number);
         const auto request = navigation_request_from_webkit({
             .target_url_text = "https://example.com/",
             .target_is_main_frame = true,
             .source_is_main_frame = true,
-            .navigation_type = type,
+            .navigation_type = c.type,
+            .button_number = c.button_number,
         });
-        EXPECT_EQ(request.initiator, expected);
+        EXPECT_EQ(request.initiator, c.expected);
     }
 }
 

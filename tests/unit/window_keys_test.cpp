@@ -57,13 +57,12 @@ TEST(WindowKeys, TheBrowserKeysAndNothingElse) {
         {"Control-Alt-R", with(character(U'r'), "ca"), std::nullopt},
         {"Super-Control-R", with(character(U'r'), "cw"), std::nullopt},
         {"R", character(U'r'), std::nullopt},
-        {"Control-plus", with(character(U'+'), "c"), zoom_in},
-        {"Control-Shift-plus", with(character(U'+'), "cs"), zoom_in},
-        {"Control-equals", with(character(U'='), "c"), zoom_in},
-        {"Control-minus", with(character(U'-'), "c"), zoom_out},
-        {"Control-0", with(character(U'0'), "c"), zoom_reset},
-        {"Control-Alt-0", with(character(U'0'), "ca"), std::nullopt},
-        {"plus", character(U'+'), std::nullopt},
+        // No key zooms: these are the page's.
+        {"Control-plus", with(character(U'+'), "c"), std::nullopt},
+        {"Control-Shift-plus", with(character(U'+'), "cs"), std::nullopt},
+        {"Control-equals", with(character(U'='), "c"), std::nullopt},
+        {"Control-minus", with(character(U'-'), "c"), std::nullopt},
+        {"Control-0", with(character(U'0'), "c"), std::nullopt},
         {"Control-underscore", with(character(U'_'), "cs"), std::nullopt},
         {"Control-1", with(character(U'1'), "c"), std::nullopt},
         {"Control-F", with(character(U'f'), "c"), find},
@@ -92,8 +91,8 @@ TEST(WindowKeys, TheBrowserKeysAndNothingElse) {
 }
 
 TEST(WindowKeys, OnlyBackAndForwardAreAnsweredWhenThePageTookTheKey) {
-    for (auto action : {reload, reload_bypassing_cache, zoom_in, zoom_out, zoom_reset, find,
-                        find_next, find_previous, back, forward}) {
+    for (auto action :
+         {reload, reload_bypassing_cache, find, find_next, find_previous, back, forward}) {
         SCOPED_TRACE(static_cast<int>(action));
         EXPECT_EQ(answered_even_when_taken(action), action == back || action == forward);
     }

@@ -2,12 +2,18 @@
 // The page's message port: window.ipc.postMessage(text) hands the text to the
 // host's "ipc" message handler. The handler and its postMessage are taken now,
 // before any page script runs, so that a page that replaces window.webkit or
-// the built-ins later cannot see the texts.
+// the built-ins later cannot see the texts. A view without the handler gets
+// no port, and its page goes on without one.
 (function () {
     'use strict';
     var apply = Reflect.apply;
-    var handler = window.webkit.messageHandlers.ipc;
-    var postToHandler = handler.postMessage;
+    var webkit = window.webkit;
+    var handlers = webkit && webkit.messageHandlers;
+    var handler = handlers && handlers.ipc;
+    var postToHandler = handler && handler.postMessage;
+    if (typeof postToHandler !== 'function') {
+        return;
+    }
 
     // The host takes texts only; any other value is ignored here.
     var postMessage = function (text) {

@@ -15,13 +15,20 @@
 
 #ifndef NS_ASSUME_NONNULL_BEGIN
 #define NS_ASSUME_NONNULL_BEGIN _Pragma("clang assume_nonnull begin")
-#define NS_ASSUME_NONNULL_END _Pragma("clang assume_nonnull end")
+#define @interface NSAlert(PalvenorMacOSAdditions)
+@property(nullable, strong) NSView* accessoryView;
+- (void)beginSheetModalForWindow:(NSWindow*)sheetWindow
+               completionHandler:(void (^_Nullable)(NSModalResponse returnCode))handler
+    API_AVAILABLE(macos(10.9));
+@end
+
+    NS_ASSUME_NONNULL_END _Pragma("clang assume_nonnull end")
 #endif
 
-NS_ASSUME_NONNULL_BEGIN
+        NS_ASSUME_NONNULL_BEGIN
 
-// On macOS, NSRect is CoreGraphics' CGRect.
-typedef NSRect CGRect;
+    // On macOS, NSRect is CoreGraphics' CGRect.
+    typedef NSRect CGRect;
 
 typedef NSString* NSKeyValueChangeKey;
 
@@ -63,6 +70,13 @@ typedef NSString* NSWindowTabbingIdentifier;
 // From NSAppearanceCustomization, which NSWindow adopts.
 @property(nullable, strong) NSAppearance* appearance;
 - (void)toggleFullScreen:(nullable id)sender API_AVAILABLE(macos(10.7));
+@end
+
+@interface NSAlert (PalvenorMacOSAdditions)
+@property(nullable, strong) NSView* accessoryView;
+- (void)beginSheetModalForWindow:(NSWindow*)sheetWindow
+               completionHandler:(void (^_Nullable)(NSModalResponse returnCode))handler
+    API_AVAILABLE(macos(10.9));
 @end
 
 NS_ASSUME_NONNULL_END

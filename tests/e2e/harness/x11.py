@@ -119,6 +119,10 @@ class X11:
         """Moves the pointer to screen position (x, y) and clicks there (XTEST)."""
         self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
 
+    def move(self, x, y):
+        """Moves the pointer to screen position (x, y) (XTEST)."""
+        self._run("xdotool", "mousemove", "--sync", str(x), str(y))
+
     def scroll(self, x, y, direction, modifier=None):
         """One step of the scroll wheel ("up" or "down") at screen position (x, y),
         with `modifier` (for example "ctrl") held."""

@@ -14,7 +14,7 @@ const script = fs.readFileSync(path.join(__dirname, '..', 'message-port.js'), 'u
 
 // A fresh realm whose window has WebKit's message handler, which records
 // what the host would receive; the message port runs first, as at document start.
-function page() {
+function page(webkit = (handler) => ({ messageHandlers: { ipc: handler } })) {
   const received = []
   const handler = {}
   handler.postMessage = function (value) {
@@ -23,10 +23,23 @@ function page() {
   }
   const context = vm.createContext({})
   context.window = context
-  context.webkit = { messageHandlers: { ipc: handler } }
+  context.webkit = webkit(handler)
   vm.runInContext(script, context)
   return { context, received, run: (code) => vm.runInContext(code, context) }
 }
+
+test('a view without the "ipc" handler gets no port, and the script throws nothing', () => {
+  const views = {
+    'no webkit object': () => undefined,
+    'no message handlers': () => ({}),
+    'no "ipc" handler': () => ({ messageHandlers: {} }),
+    'an "ipc" handler that cannot post': () => ({ messageHandlers: { ipc: {} } }),
+  }
+  for (const [name, webkit] of Object.entries(views)) {
+    const { run } = page(webkit)
+    assert.equal(run('typeof window.ipc'), 'undefined', name)
+  }
+})
 
 test('texts reach the handler in order', () => {
   const { run, received } = page()
