@@ -3,7 +3,6 @@
 
 #include "shell/downloads/download_name.h"
 #include "shell/downloads/download_staging.h"
-#include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/guarded.h"
 
@@ -145,38 +144,30 @@ void report_end(WebKitDownload* download, bool success) {
     }
 }
 
-void download_failed(WebKitDownload* download, GError* error, gpointer /*data*/) {
+void download_failed(WebKitDownload* download, GError* /*error*/, gpointer /*data*/) {
     guarded("download failed", [&] {
         // "finished" follows, and must not count the download as a success.
         g_object_set_data(G_OBJECT(download), failed_key, GINT_TO_POINTER(1));
         report_end(download, false);
-        announce_download_failed(download_destination_path(download), download_failure_of(error));
     });
 }
 
 void download_finished(WebKitDownload* download, gpointer /*data*/) {
     guarded("download finished", [&] {
         const bool failed = g_object_get_data(G_OBJECT(download), failed_key) != nullptr;
-        std::optional<std::filesystem::path> saved;
+        bool saved = false;
         if (const auto* staging =
                 static_cast<DownloadStaging*>(g_object_get_data(G_OBJECT(download), staging_key));
             !failed && staging != nullptr) {
-            if (auto moved = staging->move_into_place(taken)) {
-                saved = std::move(*moved);
-            }
+            saved = staging->move_into_place(taken).has_value();
         }
         // The file is in place now, or never will be: the private folder goes
         // with whatever is left in it, and the name is free to be taken again,
         // as far as nothing is there.
         g_object_set_data(G_OBJECT(download), staging_key, nullptr);
         g_object_set_data(G_OBJECT(download), claim_key, nullptr);
-        if (saved) {
-            report_end(download, true);
-            announce_download_saved(*saved);
-        } else if (!failed) {
-            report_end(download, false);
-            announce_download_failed(download_destination_path(download),
-                                     DownloadFailure::destination);
+        if (!failed) {
+            report_end(download, saved);
         }
     });
 }

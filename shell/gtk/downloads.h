@@ -22,8 +22,8 @@ struct DownloadHooks {
 // hook is cancelled. The engine writes into a private folder (see
 // DownloadStaging), so nothing in the download folder is ever written through
 // or replaced: a name taken while the download runs gives the next free one.
-// Each download is announced on the desktop once it is saved or has failed
-// (see download_notices.h). Main thread, once per context.
+// Nothing is shown while a download runs, nor when it ends. Main thread, once
+// per context.
 void save_downloads(WebKitWebContext* context);
 
 // The hooks that decide the downloads `view` starts, for as long as it lives.

@@ -2,7 +2,6 @@
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 
-#include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_bar.h"
 #include "shell/gtk/web_context.h"
@@ -148,7 +147,6 @@ make_platform(const PlatformOptions& options) {
         const gtk::GErrorPtr error(raw_error);
         return std::unexpected(std::string("cannot register the application: ") + error->message);
     }
-    gtk::offer_download_notice_actions(G_APPLICATION(app.get()), options.opener);
     if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }
