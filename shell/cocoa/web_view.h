@@ -65,7 +65,6 @@ private:
     id<NSWindowDelegate> window_delegate_ = nil;
     id<WKNavigationDelegate> navigation_delegate_ = nil;
     id<WKUIDelegate> ui_delegate_ = nil;
-    NSObject* download_delegate_ = nil;
     NSObject* title_observer_ = nil;
     std::shared_ptr<PageRecovery> recovery_;
 };

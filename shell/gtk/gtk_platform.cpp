@@ -2,6 +2,7 @@
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_bar.h"
 #include "shell/gtk/web_context.h"
@@ -72,6 +73,8 @@ public:
         on_ready_ = std::move(on_ready);
         g_signal_connect(app_.get(), "activate", G_CALLBACK(activated), this);
         g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+        // However the program quits, no download is left half-written.
+        abandon_downloads();
     }
 
     void quit() override { g_application_quit(G_APPLICATION(app_.get())); }

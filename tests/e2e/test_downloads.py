@@ -328,7 +328,9 @@ class TrickedFolderTest(DownloadTestCase):
                   return;
                 }
                 document.getElementById(clicks[next++]).click();
-                setTimeout(click, 300);
+                // Within what a page may download on its own: a burst of
+                // five, then one every two seconds.
+                setTimeout(click, next < 5 ? 300 : 2100);
               }
               setTimeout(click, 100);
             </script>""")
@@ -373,7 +375,7 @@ class TrickedFolderTest(DownloadTestCase):
 
         app = self.start_app()
         self.service.wait_for_report("home")
-        self.assertEqual(self.service.wait_for_report("stayed", timeout=60), "http://palvenor.test/")
+        self.assertEqual(self.service.wait_for_report("stayed", timeout=90), "http://palvenor.test/")
         self.wait_for_downloads(list(expected))
         for name, content in expected.items():
             entry = self.home.downloads / name
