@@ -63,10 +63,9 @@ void RunningDownload::destination_asked(DownloadRequest request) {
         refuse(DownloadFailure::over_page_limit, "");
         return;
     }
-    const auto& name = request.link_name && !request.link_name->empty() ? *request.link_name
-                                                                        : request.suggested_name;
     const auto proposed = download_destination(
-        downloads_.options_.environment(), name,
+        downloads_.options_.environment(),
+        chosen_download_name(request.link_name, request.suggested_name),
         [this](const std::filesystem::path& path) { return downloads_.taken(path); });
     if (!proposed) {
         refuse(DownloadFailure::folder, proposed.error());
