@@ -41,6 +41,12 @@ bool Downloads::taken(const std::filesystem::path& path) const {
     return claims_.taken(path, options_.exists);
 }
 
+void Downloads::clear_leftovers_once(const std::filesystem::path& folder) {
+    if (cleared_folders_.insert(folder).second) {
+        remove_leftover_staging_folders(folder);
+    }
+}
+
 RunningDownload::RunningDownload(Downloads& downloads)
     : downloads_(downloads) {
     downloads_.running_.insert(this);
@@ -76,7 +82,9 @@ void RunningDownload::destination_asked(DownloadRequest request) {
         refuse(DownloadFailure::refused, "the download-start hook said no");
         return;
     }
-    auto staging = DownloadStaging::create(*accepted);
+    const std::filesystem::path destination(*accepted);
+    downloads_.clear_leftovers_once(destination.parent_path());
+    auto staging = DownloadStaging::create(destination);
     if (!staging) {
         refuse(DownloadFailure::staging, staging.error());
         return;

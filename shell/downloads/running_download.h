@@ -50,8 +50,12 @@ private:
     friend class RunningDownload;
 
     bool taken(const std::filesystem::path& path) const;
+    // The first download into `folder` in this run clears what earlier runs
+    // left there, off the start-up's way.
+    void clear_leftovers_once(const std::filesystem::path& folder);
 
     Options options_;
+    std::set<std::filesystem::path> cleared_folders_;
     DownloadClaims claims_;
     PageDownloadLimit page_limit_;
     std::set<RunningDownload*> running_;

@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace palvenor {
 namespace {
@@ -93,6 +96,54 @@ TEST(DownloadStaging, ReportsAFileTheEngineNeverWrote) {
     ASSERT_TRUE(staging) << staging.error();
     EXPECT_FALSE(staging->move_into_place(nothing_taken));
     EXPECT_FALSE(fs::exists(downloads.path() / "notes.txt"));
+}
+
+TEST(DownloadStaging, KnowsItsOwnFolderNames) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {".palvenor-download-Ab12Cd", true},
+        {".palvenor-download-000000", true},
+        {".palvenor-download-Ab12C", false},
+        {".palvenor-download-Ab12Cde", false},
+        {".palvenor-download-Ab12C!", false},
+        {".palvenor-download-Ab 2Cd", false},
+        {"palvenor-download-Ab12Cd", false},
+        {".palvenor-downloads-Ab12C", false},
+        {"report.pdf", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(is_staging_folder_name(name), expected) << name;
+    }
+}
+
+TEST(DownloadStaging, RemovesOnlyTheFoldersEarlierRunsLeft) {
+    TemporaryFolder downloads;
+    TemporaryFolder outside;
+    const auto& folder = downloads.path();
+    const auto left = folder / ".palvenor-download-Ab12Cd";
+    fs::create_directory(left);
+    write(left / "report.pdf.wkdownload", "half");
+    // A running download's folder, of this process or another.
+    auto running = DownloadStaging::create(folder / "running.bin");
+    ASSERT_TRUE(running) << running.error();
+    // Names of the user's own, and a link to a folder elsewhere.
+    fs::create_directory(folder / ".palvenor-download-abc");
+    write(folder / ".palvenor-download-File00", "mine");
+    write(outside.path() / "keep", "outside");
+    fs::create_directory_symlink(outside.path(), folder / ".palvenor-download-Link00");
+    // Another user's folder, where the test may make one.
+    const auto foreign = folder / ".palvenor-download-Other0";
+    fs::create_directory(foreign);
+    const bool has_foreign = getuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0;
+
+    remove_leftover_staging_folders(folder);
+
+    EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+    EXPECT_TRUE(fs::is_directory(running->folder()));
+    EXPECT_TRUE(fs::is_directory(folder / ".palvenor-download-abc"));
+    EXPECT_EQ(read(folder / ".palvenor-download-File00"), "mine");
+    EXPECT_TRUE(fs::is_symlink(folder / ".palvenor-download-Link00"));
+    EXPECT_EQ(read(outside.path() / "keep"), "outside");
+    EXPECT_EQ(fs::exists(foreign), has_foreign);
 }
 
 } // namespace

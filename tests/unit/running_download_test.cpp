@@ -198,6 +198,21 @@ TEST_F(RunningDownloadTest, QuittingCancelsEveryRunningDownloadAndRemovesItsFold
     EXPECT_EQ(reports_, std::vector<std::string>{});
 }
 
+TEST_F(RunningDownloadTest, TheFirstDownloadClearsWhatEarlierRunsLeft) {
+    const auto left = downloads_folder() / ".palvenor-download-Ab12Cd";
+    fs::create_directories(left);
+    FakeEngineDownload running(downloads_);
+    running.destination_asked(request_for("a.bin"));
+    EXPECT_FALSE(fs::exists(left));
+    // Only once: a later leftover (another run's running download, as far as
+    // this run can tell) stays until the next run.
+    fs::create_directories(left);
+    FakeEngineDownload second(downloads_);
+    second.destination_asked(request_for("b.bin"));
+    EXPECT_TRUE(fs::exists(left));
+    EXPECT_TRUE(fs::is_directory(running.written_to->parent_path()));
+}
+
 TEST_F(RunningDownloadTest, APageAloneGetsItsBurstAndTheUserAlwaysGetsTheirs) {
     std::vector<std::unique_ptr<FakeEngineDownload>> started;
     const auto start = [&](DownloadInitiator initiator) {
