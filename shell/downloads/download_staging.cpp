@@ -60,14 +60,99 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
     }
     // A file system without the flag: a hard link fails as well when the
     // name is taken.
-    if (link(from.c_str(), to.c_str()) != 0) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (!hard_links_unsupported(errno)) {
         return errno;
+    }
+    // Neither (FAT, exFAT): a copy into a file that only this call creates.
+    return copy_without_replacing(from, to);
+}
+
+// Closes a descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Writes all of `size` bytes; 0 or the error.
+int write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Copies every byte of `from` into `to`; 0 or the error.
+int copy_contents(int from, int to) {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    for (;;) {
+        const ssize_t got = read(from, buffer.data(), buffer.size());
+        if (got == 0) {
+            return fsync(to) == 0 ? 0 : errno;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (const int error = write_all(to, buffer.data(), static_cast<std::size_t>(got))) {
+            return error;
+        }
+    }
+}
+
+} // namespace
+
+bool hard_links_unsupported(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+int copy_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const Descriptor source(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (source.get() < 0) {
+        return errno;
+    }
+    struct stat status {};
+    if (fstat(source.get(), &status) != 0) {
+        return errno;
+    }
+    // O_EXCL fails on anything at `to`, a dangling link included.
+    const Descriptor target(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 status.st_mode & 0777));
+    if (target.get() < 0) {
+        return errno;
+    }
+    if (const int error = copy_contents(source.get(), target.get())) {
+        unlink(to.c_str());
+        return error;
     }
     unlink(from.c_str());
     return 0;
 }
-
-} // namespace
 
 std::expected<DownloadStaging, std::string>
 DownloadStaging::create(const std::filesystem::path& destination) {

@@ -53,6 +53,16 @@ private:
     std::filesystem::path destination_;
 };
 
+// Whether a hard link failed with `error` because the file system has none
+// (FAT and exFAT, for one), rather than because the name was taken.
+bool hard_links_unsupported(int error);
+
+// Where a file system can neither rename without replacing nor make hard
+// links: copies `from` into a new file at `to` that nothing else can have
+// created (O_EXCL, never through a link), then removes `from`. 0, or the
+// error: EEXIST when something is at `to`; on a failed copy `to` is removed.
+int copy_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Whether `name` is that of a private folder: ".palvenor-download-" and the
 // six letters or digits that mkdtemp fills in.
 bool is_staging_folder_name(std::string_view name);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -96,6 +97,60 @@ TEST(DownloadStaging, ReportsAFileTheEngineNeverWrote) {
     ASSERT_TRUE(staging) << staging.error();
     EXPECT_FALSE(staging->move_into_place(nothing_taken));
     EXPECT_FALSE(fs::exists(downloads.path() / "notes.txt"));
+}
+
+// The way a file is moved in on a file system without RENAME_NOREPLACE
+// (RENAME_EXCL) and without hard links.
+TEST(DownloadStaging, CopiesWithoutReplacingWhereNothingElseWorks) {
+    enum class AtTarget { nothing, file, dangling_link, folder };
+    for (const auto at :
+         {AtTarget::nothing, AtTarget::file, AtTarget::dangling_link, AtTarget::folder}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        TemporaryFolder folder;
+        const auto from = folder.path() / "staged";
+        const auto to = folder.path() / "report.pdf";
+        const auto pointed = folder.path() / "pointed-to";
+        write(from, std::string(200'000, 'r'));
+        ASSERT_EQ(chmod(from.c_str(), 0640), 0);
+        switch (at) {
+        case AtTarget::nothing:
+            break;
+        case AtTarget::file:
+            write(to, "mine");
+            break;
+        case AtTarget::dangling_link:
+            fs::create_symlink(pointed, to);
+            break;
+        case AtTarget::folder:
+            fs::create_directory(to);
+            break;
+        }
+
+        const int error = copy_without_replacing(from, to);
+
+        if (at == AtTarget::nothing) {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(read(to), std::string(200'000, 'r'));
+            EXPECT_EQ(fs::status(to).permissions(), fs::perms(0640));
+            EXPECT_FALSE(fs::exists(from));
+            continue;
+        }
+        EXPECT_EQ(error, EEXIST);
+        EXPECT_TRUE(fs::exists(from));
+        EXPECT_FALSE(fs::exists(pointed));
+        if (at == AtTarget::file) {
+            EXPECT_EQ(read(to), "mine");
+        }
+    }
+}
+
+TEST(DownloadStaging, FallsBackToACopyOnlyWhereHardLinksAreMissing) {
+    for (const int error : {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS}) {
+        EXPECT_TRUE(hard_links_unsupported(error)) << error;
+    }
+    for (const int error : {EEXIST, ENOENT, EACCES, EXDEV, ENOSPC}) {
+        EXPECT_FALSE(hard_links_unsupported(error)) << error;
+    }
 }
 
 TEST(DownloadStaging, KnowsItsOwnFolderNames) {
