@@ -65,21 +65,24 @@ void engine_writes(const FakeEngineDownload& download, const std::string& body) 
     std::ofstream(*download.written_to) << body;
 }
 
+// Downloads into "Downloads" of `home` at the time `now` says, whose reports
+// go into `reports`.
+Downloads::Options recording_options(const fs::path& home, std::vector<std::string>& reports,
+                                     const std::chrono::steady_clock::time_point& now) {
+    return {.environment = [home] { return DownloadEnvironment{.home = home}; },
+            .exists = something_exists_at,
+            .clock = [&now] { return now; },
+            .report = [&reports](std::string_view line) { reports.emplace_back(line); }};
+}
+
 class RunningDownloadTest : public testing::Test {
 protected:
     fs::path downloads_folder() const { return home_.path() / "Downloads"; }
 
-    Downloads::Options options() {
-        return {.environment = [this] { return DownloadEnvironment{.home = home_.path()}; },
-                .exists = something_exists_at,
-                .clock = [this] { return now_; },
-                .report = [this](std::string_view line) { reports_.emplace_back(line); }};
-    }
-
     TemporaryFolder home_;
     std::chrono::steady_clock::time_point now_{};
     std::vector<std::string> reports_;
-    Downloads downloads_{options()};
+    Downloads downloads_{recording_options(home_.path(), reports_, now_)};
 };
 
 TEST_F(RunningDownloadTest, AFinishedDownloadIsMovedInAndLeavesNothingElse) {
@@ -144,11 +147,7 @@ TEST_F(RunningDownloadTest, AnUnsavedDownloadIsCancelledAndReportedOnce) {
             std::ofstream(home.path() / "Downloads") << "not a folder";
         }
         std::vector<std::string> reports;
-        Downloads downloads(
-            {.environment = [&] { return DownloadEnvironment{.home = home.path()}; },
-             .exists = something_exists_at,
-             .clock = std::chrono::steady_clock::now,
-             .report = [&](std::string_view line) { reports.emplace_back(line); }});
+        Downloads downloads(recording_options(home.path(), reports, now_));
         FakeEngineDownload download(downloads);
         auto request = request_for("a.txt");
         request.start = c.start;
