@@ -266,7 +266,9 @@ class PageMadeDownloadTest(DownloadTestCase):
                   return;
                 }
                 steps[next++]();
-                setTimeout(step, 700);
+                // Within what a page may download on its own: a burst of
+                // five, then one every two seconds.
+                setTimeout(step, next < 5 ? 700 : 2100);
               }
               setTimeout(step, 100);
             </script>
