@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "bridge/line_throttle.h"
+
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace palvenor {
@@ -18,7 +21,7 @@ class PageDownloadLimit {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    static constexpr int burst = 5;
+    static constexpr std::size_t burst = 5;
     static constexpr std::chrono::steady_clock::duration interval = std::chrono::seconds(2);
 
     explicit PageDownloadLimit(Clock clock = std::chrono::steady_clock::now);
@@ -27,12 +30,8 @@ public:
     bool admit(DownloadInitiator initiator);
 
 private:
-    void refill();
-
     Clock clock_;
-    int allowance_ = burst;
-    // Since when the allowance has been earning its next download.
-    std::chrono::steady_clock::time_point earning_since_;
+    LineThrottle allowance_{burst, interval};
 };
 
 } // namespace palvenor

@@ -3,6 +3,7 @@
 
 #include "base/failure_report.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,19 @@ void Downloads::abandon_all() {
 
 bool Downloads::taken(const std::filesystem::path& path) const {
     return claims_.taken(path, options_.exists);
+}
+
+void Downloads::report_lost(std::string_view source_url, DownloadFailure failure,
+                            std::string_view detail) {
+    const auto left_out = report_limit_.admit(options_.clock());
+    if (!left_out) {
+        return;
+    }
+    auto line = download_failure_line(source_url, failure, detail);
+    if (*left_out > 0) {
+        line += " (and " + std::to_string(*left_out) + " more not saved since the last report)";
+    }
+    options_.report(line);
 }
 
 void Downloads::clear_leftovers_once(const std::filesystem::path& folder) {
@@ -136,7 +150,7 @@ void RunningDownload::lose(DownloadFailure failure, std::string_view detail) {
     outcome_ = DownloadLost{failure};
     staging_.reset();
     claim_.reset();
-    downloads_.options_.report(download_failure_line(source_url_, failure, detail));
+    downloads_.report_lost(source_url_, failure, detail);
 }
 
 } // namespace palvenor

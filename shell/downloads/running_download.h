@@ -30,7 +30,8 @@ public:
         std::function<DownloadEnvironment()> environment = current_download_environment;
         ExistsFunction exists = something_exists_at;
         PageDownloadLimit::Clock clock = std::chrono::steady_clock::now;
-        // Gets the message line of each download that was not saved, once.
+        // Gets the message line of each download that was not saved, once;
+        // beyond a burst of 8, one every 2 s, which counts the ones left out.
         std::function<void(std::string_view message_line)> report;
     };
 
@@ -50,6 +51,9 @@ private:
     friend class RunningDownload;
 
     bool taken(const std::filesystem::path& path) const;
+    // Reports a download that was not saved, as far as the reports' own
+    // limit lets it: a page that makes hundreds must not flood stderr.
+    void report_lost(std::string_view source_url, DownloadFailure failure, std::string_view detail);
     // The first download into `folder` in this run clears what earlier runs
     // left there, off the start-up's way.
     void clear_leftovers_once(const std::filesystem::path& folder);
@@ -58,6 +62,7 @@ private:
     std::set<std::filesystem::path> cleared_folders_;
     DownloadClaims claims_;
     PageDownloadLimit page_limit_;
+    LineThrottle report_limit_{8, std::chrono::seconds(2)};
     std::set<RunningDownload*> running_;
 };
 

@@ -62,7 +62,7 @@ TEST(PageDownloadLimit, PageDownloadsEverySixMillisecondsForSixSecondsSaveEight)
     const std::chrono::steady_clock::time_point start{};
     auto now = start;
     PageDownloadLimit limit([&] { return now; });
-    int admitted = 0;
+    std::size_t admitted = 0;
     for (int i = 0; i <= 1000; ++i) {
         now = start + milliseconds(6 * i);
         admitted += limit.admit(DownloadInitiator::page) ? 1 : 0;

@@ -219,7 +219,7 @@ TEST_F(RunningDownloadTest, APageAloneGetsItsBurstAndTheUserAlwaysGetsTheirs) {
         started.back()->destination_asked(request_for("f.bin", initiator));
         return started.back()->written_to.has_value();
     };
-    for (int i = 0; i < PageDownloadLimit::burst; ++i) {
+    for (std::size_t i = 0; i < PageDownloadLimit::burst; ++i) {
         EXPECT_TRUE(start(DownloadInitiator::page)) << i;
     }
     EXPECT_FALSE(start(DownloadInitiator::page));
@@ -230,6 +230,27 @@ TEST_F(RunningDownloadTest, APageAloneGetsItsBurstAndTheUserAlwaysGetsTheirs) {
     ASSERT_EQ(reports_.size(), 1U);
     EXPECT_TRUE(reports_[0].starts_with(
         "download not saved: the page made too many downloads without a user action"));
+}
+
+TEST_F(RunningDownloadTest, AFloodOfLostDownloadsIsReportedInShort) {
+    std::vector<std::unique_ptr<FakeEngineDownload>> refused;
+    const auto refuse = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            refused.push_back(std::make_unique<FakeEngineDownload>(downloads_));
+            auto request = request_for("f.bin");
+            request.start = nullptr;
+            refused.back()->destination_asked(std::move(request));
+        }
+    };
+    refuse(50);
+    EXPECT_EQ(reports_.size(), 8U);
+    now_ += std::chrono::seconds(2);
+    refuse(1);
+    ASSERT_EQ(reports_.size(), 9U);
+    EXPECT_TRUE(reports_.back().ends_with("(and 42 more not saved since the last report)"))
+        << reports_.back();
+    // Every one of them was cancelled all the same.
+    EXPECT_TRUE(std::ranges::all_of(refused, [](const auto& d) { return d->cancels == 1; }));
 }
 
 } // namespace
