@@ -42,7 +42,9 @@ palvenor::FoundationErrorDomain domain_of(NSError* error) {
 class EngineDownload final : public palvenor::RunningDownload {
 public:
     explicit EngineDownload(WKDownload* download) API_AVAILABLE(macos(11.3))
-        : RunningDownload(program_downloads())
+        : RunningDownload(
+              program_downloads(),
+              palvenor::cocoa::std_string([[[download originalRequest] URL] absoluteString]))
         , download_(download) {}
 
     void answer_with(void (^completion_handler)(NSURL*)) { pending_ = completion_handler; }
@@ -107,12 +109,11 @@ API_AVAILABLE(macos(11.3))
     decideDestinationUsingResponse:(NSURLResponse*)response
                  suggestedFilename:(NSString*)suggestedFilename
                  completionHandler:(void (^)(NSURL* destination))completionHandler {
+    (void)download;
     (void)response;
     _owner->answer_with(completionHandler);
     palvenor::guarded("decideDestinationUsingResponse", [&] {
         _owner->destination_asked({
-            .source_url =
-                palvenor::cocoa::std_string([[[download originalRequest] URL] absoluteString]),
             .suggested_name = palvenor::cocoa::std_string(suggestedFilename),
             .link_name = std::nullopt,
             .initiator = _initiator,

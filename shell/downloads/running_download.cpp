@@ -61,8 +61,9 @@ void Downloads::clear_leftovers_once(const std::filesystem::path& folder) {
     }
 }
 
-RunningDownload::RunningDownload(Downloads& downloads)
-    : downloads_(downloads) {
+RunningDownload::RunningDownload(Downloads& downloads, std::string source_url)
+    : downloads_(downloads)
+    , source_url_(std::move(source_url)) {
     downloads_.running_.insert(this);
 }
 
@@ -74,7 +75,6 @@ void RunningDownload::destination_asked(DownloadRequest request) {
     if (ended() || staging_) {
         return;
     }
-    source_url_ = std::move(request.source_url);
     if (!request.start) {
         refuse(DownloadFailure::refused, "the web view takes no downloads");
         return;

@@ -68,8 +68,6 @@ private:
 
 // What the backend knows of a download when the engine asks where to save it.
 struct DownloadRequest {
-    // The URL of the request that started the download.
-    std::string source_url;
     // The engine's suggested file name (from Content-Disposition, the URL...).
     std::string suggested_name;
     // The name a link's download attribute gave it, if any (empty: none).
@@ -98,7 +96,8 @@ using DownloadOutcome = std::variant<std::monostate, DownloadSaved, DownloadLost
 // private virtual functions ask. Main thread only.
 class RunningDownload {
 public:
-    explicit RunningDownload(Downloads& downloads);
+    // `source_url`: the URL of the request that started the download.
+    RunningDownload(Downloads& downloads, std::string source_url);
     RunningDownload(const RunningDownload&) = delete;
     RunningDownload& operator=(const RunningDownload&) = delete;
     virtual ~RunningDownload();
@@ -130,7 +129,7 @@ private:
     bool ended() const { return !std::holds_alternative<std::monostate>(outcome_); }
 
     Downloads& downloads_;
-    std::string source_url_;
+    const std::string source_url_;
     std::optional<DownloadClaims::Claim> claim_;
     std::optional<DownloadStaging> staging_;
     DownloadOutcome outcome_;

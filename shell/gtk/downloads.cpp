@@ -29,21 +29,20 @@ std::string source_url(WebKitDownload* download) {
 class EngineDownload final : public RunningDownload {
 public:
     explicit EngineDownload(WebKitDownload* download)
-        : RunningDownload(program_downloads())
+        : RunningDownload(program_downloads(), source_url(download))
         , download_(download) {}
 
     // What the web view that started the download knows of it; a download
     // of no view of ours is refused.
     DownloadRequest request(std::string suggested_name) const {
-        DownloadRequest request{.source_url = source_url(download_),
-                                .suggested_name = std::move(suggested_name)};
+        DownloadRequest request{.suggested_name = std::move(suggested_name)};
         WebKitWebView* view = webkit_download_get_web_view(download_);
         WebViewHost* host = view != nullptr ? web_view_host_of(view) : nullptr;
         if (host == nullptr) {
             return request;
         }
         request.start = host->hooks().download_start;
-        if (auto expected = host->take_expected_download(request.source_url)) {
+        if (auto expected = host->take_expected_download(source_url(download_))) {
             request.link_name = std::move(expected->link_name);
             request.initiator = expected->initiator;
         }

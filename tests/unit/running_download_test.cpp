@@ -16,9 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A backend that records what the core asks of the engine.
+std::string url_of(std::string_view name) {
+    return "https://palvenor.org/files/" + std::string(name);
+}
+
 class FakeEngineDownload final : public RunningDownload {
 public:
-    using RunningDownload::RunningDownload;
+    explicit FakeEngineDownload(Downloads& downloads, std::string source_url = url_of("f"))
+        : RunningDownload(downloads, std::move(source_url)) {}
 
     std::optional<fs::path> written_to;
     int cancels = 0;
@@ -36,8 +41,7 @@ DownloadAcceptHook accept_every_download() {
 
 DownloadRequest request_for(std::string name,
                             DownloadInitiator initiator = DownloadInitiator::page) {
-    return {.source_url = "https://palvenor.org/files/" + name,
-            .suggested_name = name,
+    return {.suggested_name = std::move(name),
             .link_name = std::nullopt,
             .initiator = initiator,
             .start = accept_every_download()};
@@ -148,7 +152,7 @@ TEST_F(RunningDownloadTest, AnUnsavedDownloadIsCancelledAndReportedOnce) {
         }
         std::vector<std::string> reports;
         Downloads downloads(recording_options(home.path(), reports, now_));
-        FakeEngineDownload download(downloads);
+        FakeEngineDownload download(downloads, url_of("a.txt"));
         auto request = request_for("a.txt");
         request.start = c.start;
         download.destination_asked(std::move(request));
@@ -167,7 +171,7 @@ TEST_F(RunningDownloadTest, AnUnsavedDownloadIsCancelledAndReportedOnce) {
 }
 
 TEST_F(RunningDownloadTest, AFailedDownloadLeavesNoPrivateFolder) {
-    FakeEngineDownload download(downloads_);
+    FakeEngineDownload download(downloads_, url_of("broken.zip"));
     download.destination_asked(request_for("broken.zip"));
     engine_writes(download, "part");
     download.engine_failed(DownloadFailure::network, "Connection reset");
