@@ -32,12 +32,12 @@ class DownloadCleanupTestCase(HarnessTestCase):
         super().setUp()
         self.stalled = threading.Event()
         self.addCleanup(self.stalled.set)
-        answers = itertools.count()
+        self.answers = itertools.count()
         self.service.routes["/files/next"] = lambda request: (
             Response(b"x" * 100_000, content_type="application/octet-stream",
                      headers=[("Content-Disposition", 'attachment; filename="big.bin"')],
                      cut_after=1000, hold=self.stalled)
-            if next(answers) == 0 else
+            if next(self.answers) == 0 else
             Response(b"small", content_type="application/octet-stream",
                      headers=[("Content-Disposition", 'attachment; filename="small.bin"')]))
 
@@ -57,12 +57,21 @@ class DownloadCleanupTestCase(HarnessTestCase):
 
 
 class QuitTest(DownloadCleanupTestCase):
-    def test_control_q_cancels_the_download_and_removes_its_folder(self):
-        app = self.start_stalled_download()
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.key("ctrl+q", window=window)
-        self.assertEqual(app.wait(), 0)
-        self.assertEqual(self.entries(), [])
+    def test_quitting_cancels_the_download_and_removes_its_folder(self):
+        quits = {
+            "Control-Q": lambda window: self.x.key("ctrl+q", window=window),
+            "closing the window": lambda window: self.x.close(window),
+        }
+        for how, quit in quits.items():
+            with self.subTest(how):
+                self.stalled.clear()
+                app = self.start_stalled_download()
+                quit(self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
+                self.assertEqual(app.wait(), 0)
+                self.assertEqual(self.entries(), [])
+                # The stalled answer ends; the next run stalls again.
+                self.stalled.set()
+                self.answers = itertools.count()
 
 
 class KilledRunTest(DownloadCleanupTestCase):
