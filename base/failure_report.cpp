@@ -55,7 +55,7 @@ void name_thread_in_reports(std::string_view name) {
     name_in_reports = name;
 }
 
-void fail_start(std::string_view message_line, std::source_location where) {
+void report_failure(std::string_view message_line, std::source_location where) {
     std::string report = "thread '" + current_thread_name() + "' failed at ";
     report += relative_to_source_tree(where.file_name());
     report += ':' + std::to_string(where.line()) + ":\n";
@@ -64,6 +64,10 @@ void fail_start(std::string_view message_line, std::source_location where) {
     // One unbuffered write, so the report is complete even though abort()
     // discards whatever the stdio buffers hold.
     write_all(report);
+}
+
+void fail_start(std::string_view message_line, std::source_location where) {
+    report_failure(message_line, where);
     std::abort();
 }
 

@@ -13,6 +13,11 @@ namespace palvenor {
 [[noreturn]] void fail_start(std::string_view message_line,
                              std::source_location where = std::source_location::current());
 
+// Writes the same report as fail_start() and goes on: for a failure that
+// ends only what caused it.
+void report_failure(std::string_view message_line,
+                    std::source_location where = std::source_location::current());
+
 // Gives the calling thread the name its failure reports use, without changing
 // the operating system's name of it. The main thread is "main" in reports,
 // while the system keeps the program's own name for it: on Linux the main

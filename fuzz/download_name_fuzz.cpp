@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Feeds the download-name rules suggested names of any bytes and folders in
-// which any of a name's numbered variants are taken. The saved name must stay
-// in the download folder, be the server's name after its last "/" (or the
-// fallback), fit the file system, and be the first free one of "stem (n).rest"
-// where that fits.
+// Feeds the download-name rules names of any bytes and folders in which any
+// of a name's numbered variants are taken. The cleaned name must be one plain
+// file name of visible UTF-8 that starts with no dot or space, stay the same
+// when cleaned again, and end like the part of the given name after its last
+// separator when that needed no change; the saved name must stay in the
+// download folder, fit the file system, and be the first free one of
+// "stem (n).rest" where that fits.
 
 #include "fuzz/fuzz_checks.h"
 #include "shell/downloads/download_name.h"
+
+#include <glib.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <set>
@@ -38,27 +42,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto taken_bits = data.ConsumeIntegral<std::uint16_t>();
     const std::string suggested = data.ConsumeRemainingBytesAsString();
 
-    const auto name = plain_file_name(suggested);
-    if (suggested.find('\0') != std::string::npos) {
-        check(!name);
-        return 0;
+    const auto name = clean_download_name(suggested);
+    check(!name.empty() && name.size() <= max_file_name_bytes);
+    check(name.find_first_of("/\\") == std::string::npos);
+    check(!name.starts_with('.') && !name.starts_with(' '));
+    check(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr) == TRUE);
+    for (const char* p = name.data(); p < name.data() + name.size(); p = g_utf8_next_char(p)) {
+        const auto type = g_unichar_type(g_utf8_get_char(p));
+        check(type != G_UNICODE_CONTROL && type != G_UNICODE_FORMAT &&
+              type != G_UNICODE_LINE_SEPARATOR && type != G_UNICODE_PARAGRAPH_SEPARATOR);
     }
-    check(name.has_value());
-    // One plain name: no folder part, nothing that names a folder.
-    check(!name->empty() && name->find('/') == std::string::npos && *name != "." && *name != "..");
-    const std::string after_slash = suggested.substr(suggested.rfind('/') + 1);
-    check(*name == after_slash ||
-          (*name == fallback_download_name &&
-           (after_slash.empty() || after_slash == "." || after_slash == "..")));
+    check(clean_download_name(name) == name);
+    // A last part that was clean already is kept as it is.
+    const auto separator = suggested.find_last_of("/\\");
+    const std::string last_part =
+        separator == std::string::npos ? suggested : suggested.substr(separator + 1);
+    if (last_part.size() <= max_file_name_bytes && clean_download_name(last_part) == last_part) {
+        check(name == last_part);
+    }
 
     std::set<std::filesystem::path> taken;
     for (unsigned n = 0; n < 16; ++n) {
         if ((taken_bits >> n) & 1U) {
-            taken.insert(base / variant(*name, n));
+            taken.insert(base / variant(name, n));
         }
     }
     int queries = 0;
-    const auto path = free_download_path(base, *name, [&](const std::filesystem::path& candidate) {
+    const auto path = free_download_path(base, name, [&](const std::filesystem::path& candidate) {
         check(++queries <= 17);
         return taken.contains(candidate);
     });
@@ -68,13 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     check(path.filename().native().size() <= max_file_name_bytes);
     // A name too long to carry its number whole is cut to fit, so the plain
     // reference below holds only for names that leave room for " (16)".
-    if (name->size() + 5 > max_file_name_bytes) {
+    if (name.size() + 5 > max_file_name_bytes) {
         return 0;
     }
     unsigned first_free = 0;
-    while (taken.contains(base / variant(*name, first_free))) {
+    while (taken.contains(base / variant(name, first_free))) {
         ++first_free;
     }
-    check(path == base / variant(*name, first_free));
+    check(path == base / variant(name, first_free));
     return 0;
 }

@@ -108,8 +108,6 @@ struct PlatformOptions {
     WindowIcon window_icon;
     // The engine's mock camera and microphone instead of real devices (tests).
     bool mock_capture_devices = false;
-    // The system opener, which shows the folder of a saved download.
-    std::string opener = {};
     // The host that the first window will load from, if known: the platform
     // may start its network work for it while the window is still to be made.
     std::string first_host = {};

@@ -20,8 +20,6 @@ using NewWindowHook = std::function<void(std::string_view target_url)>;
 // to (the proposed one or another), or nothing to refuse the download.
 using DownloadAcceptHook =
     std::function<std::optional<std::string>(std::string_view source_url, std::string path)>;
-using DownloadEndHook = std::function<void(std::string_view source_url,
-                                           const std::optional<std::string>& path, bool success)>;
 using PageLoadHook = std::function<void(PageLoadEvent event, std::string_view url)>;
 using TitleChangeHook = std::function<void(std::string_view title)>;
 // True when the drag was consumed and the page must not see it.
@@ -32,7 +30,6 @@ struct WebViewHooks {
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadAcceptHook download_start;
-    DownloadEndHook download_end;
     PageLoadHook page_load;
     TitleChangeHook title_change;
     DropHook drop;

@@ -2,6 +2,7 @@
 // The macOS platform: NSApplication runs the event loop, and each window
 // holds one WKWebView.
 
+#include "shell/cocoa/downloads.h"
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/menu_bar.h"
 #include "shell/cocoa/web_view.h"
@@ -41,6 +42,12 @@
         }
     });
 }
+
+// Quit from the menu ends the process inside AppKit, without the loop returning.
+- (void)applicationWillTerminate:(NSNotification*)notification {
+    (void)notification;
+    palvenor::guarded("applicationWillTerminate", [] { palvenor::cocoa::abandon_downloads(); });
+}
 @end
 
 namespace palvenor {
@@ -77,6 +84,8 @@ public:
         // The application holds its delegate weakly; this platform keeps it.
         [NSApp setDelegate:delegate_];
         [NSApp run];
+        // However the loop ends, no download is left half-written.
+        cocoa::abandon_downloads();
     }
 
     void quit() override {

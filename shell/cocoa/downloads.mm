@@ -2,156 +2,173 @@
 #include "shell/cocoa/downloads.h"
 
 #include "shell/cocoa/strings.h"
-#include "shell/downloads/download_claims.h"
-#include "shell/downloads/download_staging.h"
+#include "shell/downloads/running_download.h"
 #include "shell/guarded.h"
+#include "shell/macos/foundation_download_failure.h"
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
-// The destinations of every web view's running downloads. Main thread only.
-palvenor::DownloadClaims& claimed_destinations() {
-    static palvenor::DownloadClaims claims;
-    return claims;
+// Every download of the program's web views, for the life of the process.
+palvenor::Downloads& program_downloads() {
+    static palvenor::Downloads downloads(
+        {.environment =
+             [] {
+                 return palvenor::without_desktop_download_settings(
+                     palvenor::current_download_environment());
+             },
+         .exists = palvenor::something_exists_at,
+         .clock = std::chrono::steady_clock::now,
+         .report = nullptr});
+    return downloads;
 }
 
-// One running download: its hold on its destination, and the private folder
-// WebKit writes it into.
-struct RunningDownload {
-    RunningDownload(const std::filesystem::path& destination, palvenor::DownloadStaging folder)
-        : claim(claimed_destinations(), destination)
-        , staging(std::move(folder)) {}
+// The delegates of the running downloads: WebKit holds each weakly.
+NSMutableSet* running_delegates() {
+    static NSMutableSet* delegates = [NSMutableSet set];
+    return delegates;
+}
 
-    palvenor::DownloadClaims::Claim claim;
-    palvenor::DownloadStaging staging;
+palvenor::FoundationErrorDomain domain_of(NSError* error) {
+    return [[error domain] isEqualToString:NSURLErrorDomain]
+               ? palvenor::FoundationErrorDomain::url_loading
+               : palvenor::FoundationErrorDomain::other;
+}
+
+// One WKDownload and its core owner. WebKit's answer for the destination
+// waits in `pending_` until the core gives it.
+class EngineDownload final : public palvenor::RunningDownload {
+public:
+    explicit EngineDownload(WKDownload* download) API_AVAILABLE(macos(11.3))
+        : RunningDownload(
+              program_downloads(),
+              palvenor::cocoa::std_string([[[download originalRequest] URL] absoluteString]))
+        , download_(download) {}
+
+    void answer_with(void (^completion_handler)(NSURL*)) { pending_ = completion_handler; }
+
+private:
+    void write_to(const std::filesystem::path& engine_path) override {
+        answer([NSURL fileURLWithPath:palvenor::cocoa::ns_string(engine_path.string())
+                          isDirectory:NO]);
+    }
+
+    void cancel() override {
+        if (pending_) {
+            // No URL cancels the download.
+            answer(nil);
+            return;
+        }
+        if (@available(macOS 11.3, *)) {
+            [(WKDownload*)download_ cancel:nil];
+        }
+    }
+
+    void answer(NSURL* destination) {
+        auto handler = pending_;
+        pending_ = nil;
+        if (handler) {
+            handler(destination);
+        }
+    }
+
+    // A WKDownload, which lives until its end is reported.
+    id download_;
+    void (^pending_)(NSURL*) = nil;
 };
-
-bool claimed(const std::filesystem::path& candidate) {
-    return claimed_destinations().taken(candidate);
-}
-
-API_AVAILABLE(macos(11.3)) std::string source_url(WKDownload* download) {
-    return palvenor::cocoa::std_string([[[download originalRequest] URL] absoluteString]);
-}
 
 } // namespace
 
 API_AVAILABLE(macos(11.3))
-@interface PalvenorDownloadDelegate : NSObject <WKDownloadDelegate>
-- (instancetype)initWithStart:(palvenor::DownloadAcceptHook)start
-                          end:(palvenor::DownloadEndHook)end;
+@interface PalvenorDownload : NSObject <WKDownloadDelegate>
+- (instancetype)initWithDownload:(WKDownload*)download
+                           start:(palvenor::DownloadAcceptHook)start
+                       initiator:(palvenor::DownloadInitiator)initiator;
 @end
 
-@implementation PalvenorDownloadDelegate {
+@implementation PalvenorDownload {
+    std::unique_ptr<EngineDownload> _owner;
     palvenor::DownloadAcceptHook _start;
-    palvenor::DownloadEndHook _end;
-    // The running downloads, by the download object.
-    std::unordered_map<const void*, std::unique_ptr<RunningDownload>> _running;
+    palvenor::DownloadInitiator _initiator;
 }
 
-- (instancetype)initWithStart:(palvenor::DownloadAcceptHook)start
-                          end:(palvenor::DownloadEndHook)end {
+- (instancetype)initWithDownload:(WKDownload*)download
+                           start:(palvenor::DownloadAcceptHook)start
+                       initiator:(palvenor::DownloadInitiator)initiator {
     if ((self = [super init])) {
+        _owner = std::make_unique<EngineDownload>(download);
         _start = std::move(start);
-        _end = std::move(end);
+        _initiator = initiator;
     }
     return self;
-}
-
-// The path to save to, or nothing when the download must not start: no start
-// hook, a refusal of the hook, or a name or folder that cannot be used.
-- (std::optional<std::string>)destinationFor:(WKDownload*)download
-                               suggestedName:(NSString*)suggestedName {
-    if (!_start) {
-        return std::nullopt;
-    }
-    const auto environment =
-        palvenor::without_desktop_download_settings(palvenor::current_download_environment());
-    const auto path = palvenor::download_destination(
-        environment, palvenor::cocoa::std_string(suggestedName), claimed);
-    if (!path) {
-        return std::nullopt;
-    }
-    return _start(source_url(download), path->string());
 }
 
 - (void)download:(WKDownload*)download
     decideDestinationUsingResponse:(NSURLResponse*)response
                  suggestedFilename:(NSString*)suggestedFilename
                  completionHandler:(void (^)(NSURL* destination))completionHandler {
+    (void)download;
     (void)response;
-    NSURL* destination = nil;
+    _owner->answer_with(completionHandler);
     palvenor::guarded("decideDestinationUsingResponse", [&] {
-        const auto path = [self destinationFor:download suggestedName:suggestedFilename];
-        if (!path) {
-            return;
-        }
-        auto staging = palvenor::DownloadStaging::create(*path);
-        if (!staging) {
-            return;
-        }
-        const auto engine_path = staging->engine_path().string();
-        _running[(__bridge const void*)download] =
-            std::make_unique<RunningDownload>(*path, std::move(*staging));
-        // WebKit writes into the private folder; the file is moved in when it is done.
-        destination = [NSURL fileURLWithPath:palvenor::cocoa::ns_string(engine_path)
-                                 isDirectory:NO];
+        _owner->destination_asked({
+            .suggested_name = palvenor::cocoa::std_string(suggestedFilename),
+            .link_name = std::nullopt,
+            .initiator = _initiator,
+            .start = _start,
+        });
     });
-    // No URL cancels the download.
-    completionHandler(destination);
 }
 
-- (void)ended:(WKDownload*)download success:(bool)success {
-    palvenor::guarded("download end", [&] {
-        const auto found = _running.find((__bridge const void*)download);
-        bool saved = false;
-        if (success && found != _running.end()) {
-            saved = found->second->staging.move_into_place(claimed).has_value();
-        }
-        // The file is in place now, or never will be: the private folder goes
-        // with whatever is left in it, and the name is free to be taken again,
-        // as far as nothing is there.
-        if (found != _running.end()) {
-            _running.erase(found);
-        }
-        if (_end) {
-            _end(source_url(download), std::nullopt, saved);
-        }
-    });
+// WebKit is done with the download: its delegate may go.
+- (void)ended {
+    [running_delegates() removeObject:self];
 }
 
 - (void)downloadDidFinish:(WKDownload*)download {
-    [self ended:download success:true];
+    (void)download;
+    PalvenorDownload* keep = self;
+    palvenor::guarded("downloadDidFinish", [&] { _owner->engine_finished(); });
+    [keep ended];
 }
 
 - (void)download:(WKDownload*)download
     didFailWithError:(NSError*)error
           resumeData:(NSData*)resumeData {
-    (void)error;
+    (void)download;
     (void)resumeData;
-    [self ended:download success:false];
+    PalvenorDownload* keep = self;
+    palvenor::guarded("didFailWithError", [&] {
+        _owner->engine_failed(
+            palvenor::download_failure_from_foundation(domain_of(error), [error code]),
+            palvenor::cocoa::std_string([error localizedDescription]));
+    });
+    [keep ended];
+}
+
+- (void)abandon {
+    _owner->abandon();
 }
 @end
 
 namespace palvenor::cocoa {
 
-NSObject* make_download_delegate(DownloadAcceptHook start, DownloadEndHook end) {
-    if (@available(macOS 11.3, *)) {
-        return [[PalvenorDownloadDelegate alloc] initWithStart:std::move(start) end:std::move(end)];
-    }
-    return nil;
+void adopt_download(WKDownload* download, DownloadAcceptHook start, DownloadInitiator initiator) {
+    PalvenorDownload* delegate = [[PalvenorDownload alloc] initWithDownload:download
+                                                                      start:std::move(start)
+                                                                  initiator:initiator];
+    [running_delegates() addObject:delegate];
+    [download setDelegate:delegate];
 }
 
-void adopt_download(NSObject* delegate, WKDownload* download) {
-    if (![delegate conformsToProtocol:@protocol(WKDownloadDelegate)]) {
-        [download cancel:nil];
-        return;
+void abandon_downloads() {
+    if (@available(macOS 11.3, *)) {
+        for (PalvenorDownload* delegate in [running_delegates() allObjects]) {
+            [delegate abandon];
+        }
     }
-    [download setDelegate:(id<WKDownloadDelegate>)delegate];
 }
 
 } // namespace palvenor::cocoa

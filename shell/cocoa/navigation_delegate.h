@@ -14,8 +14,7 @@ class WebViewHost;
 // them (download actions to the downloads), responses the view cannot show
 // become downloads, and the top frame's load starts, failures, commits and
 // finishes go to the host, as does the end of the page's process. Downloads
-// get `download_delegate` (nil when the view has no download hooks).
-id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host,
-                                                  NSObject* download_delegate);
+// go to the core's downloads with the view's download-start hook.
+id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host);
 
 } // namespace palvenor::cocoa

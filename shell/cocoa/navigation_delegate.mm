@@ -44,23 +44,32 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     return WKNavigationResponsePolicyAllow;
 }
 
+// The request of one navigation action to `target`, its URL's text.
+palvenor::NavigationRequest request_of(WKNavigationAction* action, const std::string& target) {
+    WKFrameInfo* target_frame = [action targetFrame];
+    return palvenor::navigation_request_from_webkit({
+        .target_url_text = target,
+        .target_is_main_frame =
+            target_frame != nil ? std::optional<bool>([target_frame isMainFrame]) : std::nullopt,
+        .source_is_main_frame = [[action sourceFrame] isMainFrame] == YES,
+        .navigation_type = static_cast<long>([action navigationType]),
+        .button_number = static_cast<long>([action buttonNumber]),
+    });
+}
+
 } // namespace
 
 @interface PalvenorNavigationDelegate : NSObject <WKNavigationDelegate>
-- (instancetype)initWithHost:(std::weak_ptr<WebViewHost>)host
-            downloadDelegate:(NSObject*)downloadDelegate;
+- (instancetype)initWithHost:(std::weak_ptr<WebViewHost>)host;
 @end
 
 @implementation PalvenorNavigationDelegate {
     std::weak_ptr<WebViewHost> _host;
-    NSObject* _downloadDelegate;
 }
 
-- (instancetype)initWithHost:(std::weak_ptr<WebViewHost>)host
-            downloadDelegate:(NSObject*)downloadDelegate {
+- (instancetype)initWithHost:(std::weak_ptr<WebViewHost>)host {
     if ((self = [super init])) {
         _host = std::move(host);
-        _downloadDelegate = downloadDelegate;
     }
     return self;
 }
@@ -90,16 +99,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
         }
         const auto target =
             palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
-        WKFrameInfo* target_frame = [navigationAction targetFrame];
-        const auto request = palvenor::navigation_request_from_webkit({
-            .target_url_text = target,
-            .target_is_main_frame = target_frame != nil
-                                        ? std::optional<bool>([target_frame isMainFrame])
-                                        : std::nullopt,
-            .source_is_main_frame = [[navigationAction sourceFrame] isMainFrame] == YES,
-            .navigation_type = static_cast<long>([navigationAction navigationType]),
-            .button_number = static_cast<long>([navigationAction buttonNumber]),
-        });
+        const auto request = request_of(navigationAction, target);
         policy = action_policy(palvenor::decide_navigation_action(
             kind, request, host->hooks().navigation, download_start_of(*host)));
     });
@@ -125,20 +125,37 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
     decisionHandler(policy);
 }
 
+// The view's download-start hook; none once the view is gone.
+- (palvenor::DownloadAcceptHook)downloadStart {
+    const auto host = _host.lock();
+    return host ? host->hooks().download_start : palvenor::DownloadAcceptHook{};
+}
+
 - (void)webView:(WKWebView*)webView
      navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
     (void)webView;
-    (void)navigationAction;
-    palvenor::cocoa::adopt_download(_downloadDelegate, download);
+    palvenor::guarded("navigationAction:didBecomeDownload", [&] {
+        const auto target =
+            palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
+        const auto initiator =
+            request_of(navigationAction, target).initiator == palvenor::NavigationInitiator::user
+                ? palvenor::DownloadInitiator::user
+                : palvenor::DownloadInitiator::page;
+        palvenor::cocoa::adopt_download(download, [self downloadStart], initiator);
+    });
 }
 
+// A response the view cannot show tells nothing of a user's action.
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
     (void)webView;
     (void)navigationResponse;
-    palvenor::cocoa::adopt_download(_downloadDelegate, download);
+    palvenor::guarded("navigationResponse:didBecomeDownload", [&] {
+        palvenor::cocoa::adopt_download(download, [self downloadStart],
+                                        palvenor::DownloadInitiator::page);
+    });
 }
 
 - (void)webView:(WKWebView*)webView didStartProvisionalNavigation:(WKNavigation*)navigation {
@@ -193,10 +210,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 
 namespace palvenor::cocoa {
 
-id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host,
-                                                  NSObject* download_delegate) {
-    return [[PalvenorNavigationDelegate alloc] initWithHost:std::move(host)
-                                           downloadDelegate:download_delegate];
+id<WKNavigationDelegate> make_navigation_delegate(std::weak_ptr<WebViewHost> host) {
+    return [[PalvenorNavigationDelegate alloc] initWithHost:std::move(host)];
 }
 
 } // namespace palvenor::cocoa

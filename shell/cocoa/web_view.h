@@ -68,7 +68,6 @@ private:
     id<NSWindowDelegate> window_delegate_ = nil;
     id<WKNavigationDelegate> navigation_delegate_ = nil;
     id<WKUIDelegate> ui_delegate_ = nil;
-    NSObject* download_delegate_ = nil;
     NSObject* title_observer_ = nil;
     // The status pages and crash back-off of the view, until the window is gone.
     std::unique_ptr<PageRecovery> recovery_;

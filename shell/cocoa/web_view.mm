@@ -2,7 +2,6 @@
 #include "shell/cocoa/web_view.h"
 
 #include "generated/cocoa_message_port_script.h"
-#include "shell/cocoa/downloads.h"
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/message_handler.h"
 #include "shell/cocoa/navigation_delegate.h"
@@ -118,7 +117,7 @@ WebViewHost::register_schemes(WKWebViewConfiguration* configuration) {
     return {};
 }
 
-// The message handler, the title observer, the download, navigation and UI
+// The message handler, the title observer, the navigation and UI
 // delegates, in this order. The web view holds its delegates weakly, so this
 // host keeps them.
 void WebViewHost::install_delegates() {
@@ -131,10 +130,7 @@ void WebViewHost::install_delegates() {
     if (hooks().title_change) {
         title_observer_ = observe_title(view_, hooks().title_change);
     }
-    if (hooks().download_start || hooks().download_end) {
-        download_delegate_ = make_download_delegate(hooks().download_start, hooks().download_end);
-    }
-    navigation_delegate_ = make_navigation_delegate(host, download_delegate_);
+    navigation_delegate_ = make_navigation_delegate(host);
     [view_ setNavigationDelegate:navigation_delegate_];
     // A view without a service host never gets the camera.
     ui_delegate_ = make_ui_delegate(host, window_settings().service_host);

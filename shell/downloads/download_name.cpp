@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/downloads/download_name.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -170,17 +172,65 @@ std::filesystem::path download_base_folder(const DownloadEnvironment& environmen
     return {};
 }
 
-std::expected<std::string, std::string> plain_file_name(std::string_view suggested) {
-    if (suggested.find('\0') != std::string_view::npos) {
-        return std::unexpected("the suggested file name holds a NUL byte");
+namespace {
+
+// A character that must not be in a file name: it moves the cursor, changes
+// the direction of the text around it, or is not seen at all.
+bool is_hidden_or_control(gunichar character) {
+    switch (g_unichar_type(character)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+        return true;
+    default:
+        return false;
     }
-    if (const auto slash = suggested.rfind('/'); slash != std::string_view::npos) {
-        suggested.remove_prefix(slash + 1);
+}
+
+// `name` with each character of is_hidden_or_control, and each byte that is
+// not part of a UTF-8 character, replaced by "_".
+std::string with_visible_characters(std::string_view name) {
+    std::string visible;
+    visible.reserve(name.size());
+    while (!name.empty()) {
+        const auto length = std::min<std::size_t>(
+            g_utf8_skip[static_cast<unsigned char>(name.front())], name.size());
+        const gunichar character =
+            g_utf8_get_char_validated(name.data(), static_cast<gssize>(length));
+        if (character > 0x10FFFF) {
+            // Not UTF-8 (-1), or a character cut short (-2): this byte alone.
+            visible += '_';
+            name.remove_prefix(1);
+            continue;
+        }
+        if (is_hidden_or_control(character)) {
+            visible += '_';
+        } else {
+            visible.append(name.substr(0, length));
+        }
+        name.remove_prefix(length);
     }
-    if (suggested.empty() || suggested == "." || suggested == "..") {
+    return visible;
+}
+
+} // namespace
+
+std::string clean_download_name(std::string_view name) {
+    if (const auto separator = name.find_last_of("/\\"); separator != std::string_view::npos) {
+        name.remove_prefix(separator + 1);
+    }
+    auto visible = with_visible_characters(name);
+    const auto first_shown = visible.find_first_not_of(". ");
+    if (first_shown == std::string::npos) {
         return std::string(fallback_download_name);
     }
-    return std::string(suggested);
+    return fitted_file_name(std::string_view(visible).substr(first_shown));
+}
+
+std::string chosen_download_name(const std::optional<std::string>& link_name,
+                                 std::string_view suggested_name) {
+    return clean_download_name(link_name && !link_name->empty() ? *link_name : suggested_name);
 }
 
 bool something_exists_at(const std::filesystem::path& path) {
@@ -271,12 +321,8 @@ std::filesystem::path free_download_path(const std::filesystem::path& base, std:
 }
 
 std::expected<std::filesystem::path, std::string>
-download_destination(const DownloadEnvironment& environment, std::string_view suggested_name,
+download_destination(const DownloadEnvironment& environment, std::string_view name,
                      const ExistsFunction& exists) {
-    auto name = plain_file_name(suggested_name);
-    if (!name) {
-        return std::unexpected(std::move(name.error()));
-    }
     auto base = download_base_folder(environment);
     std::error_code error;
     if (!base.empty()) {
@@ -289,7 +335,7 @@ download_destination(const DownloadEnvironment& environment, std::string_view su
             base = std::move(absolute);
         }
     }
-    return free_download_path(base, *name, exists);
+    return free_download_path(base, clean_download_name(name), exists);
 }
 
 } // namespace palvenor

@@ -48,15 +48,25 @@ configured_download_folder(const DownloadEnvironment& environment,
 // (the file name alone).
 std::filesystem::path download_base_folder(const DownloadEnvironment& environment);
 
-// The name given to a download whose suggested name reduces to nothing.
+// The name given to a download whose name reduces to nothing.
 inline constexpr std::string_view fallback_download_name = "download";
 
-// The plain file name to save a download under, whatever the server suggested:
-// only the part after the last "/" is kept, so no name can reach outside the
-// download folder. A name that is then empty, "." or ".." becomes
-// `fallback_download_name`. A name holding a NUL byte is refused: cutting it
-// there would change what the name says (its extension, for one).
-std::expected<std::string, std::string> plain_file_name(std::string_view suggested);
+// The one cleaning of every download name, whatever it came from (a link's
+// download attribute, Content-Disposition, the URL's last segment, the
+// engine's suggestion for a blob: or data: URL): only the part after the last
+// "/" or "\\" is kept, so no name reaches outside the download folder; every
+// byte that is not UTF-8, every control character (NUL included), every
+// format character (bidirectional overrides, zero-width marks...) and line or
+// paragraph separator becomes "_"; leading dots and spaces go, so that no
+// download is hidden; a name that is then empty becomes
+// `fallback_download_name`; and the name is fitted to the file system's
+// limit (fitted_file_name).
+std::string clean_download_name(std::string_view name);
+
+// The name to save a download under: its link's download attribute when that
+// names one, else the engine's suggestion; cleaned.
+std::string chosen_download_name(const std::optional<std::string>& link_name,
+                                 std::string_view suggested_name);
 
 // Whether something (a file, a folder, a dangling symbolic link...) exists at a path.
 using ExistsFunction = std::function<bool(const std::filesystem::path&)>;
@@ -82,18 +92,17 @@ std::string numbered_file_name(std::string_view name, unsigned long long n,
                                std::size_t max_bytes = max_file_name_bytes);
 
 // The first free path for `name` in `base`: the first of its numbered
-// variants at which nothing exists. `name` must be a plain file name (see
-// plain_file_name).
+// variants at which nothing exists. `name` must be a clean one (see
+// clean_download_name).
 std::filesystem::path free_download_path(const std::filesystem::path& base, std::string_view name,
                                          const ExistsFunction& exists = something_exists_at);
 
 // Where to save one download: the base folder (created when missing), made
 // absolute against the current directory where it is relative, joined with the
-// first free variant of the plain form of the suggested name. An error when the
-// name is refused or the folder cannot be created; the download is then not
-// started.
+// first free variant of the cleaned name. An error when the folder cannot be
+// created; the download is then not started.
 std::expected<std::filesystem::path, std::string>
-download_destination(const DownloadEnvironment& environment, std::string_view suggested_name,
+download_destination(const DownloadEnvironment& environment, std::string_view name,
                      const ExistsFunction& exists = something_exists_at);
 
 } // namespace palvenor

@@ -2,7 +2,7 @@
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 
-#include "shell/gtk/download_notices.h"
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_bar.h"
 #include "shell/gtk/web_context.h"
@@ -74,6 +74,8 @@ public:
         on_ready_ = std::move(on_ready);
         g_signal_connect(app_.get(), "activate", G_CALLBACK(activated), this);
         g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+        // However the program quits, no download is left half-written.
+        abandon_downloads();
     }
 
     void quit() override { g_application_quit(G_APPLICATION(app_.get())); }
@@ -153,7 +155,6 @@ make_platform(const PlatformOptions& options) {
         const gtk::GErrorPtr error(raw_error);
         return std::unexpected(std::string("cannot register the application: ") + error->message);
     }
-    gtk::offer_download_notice_actions(G_APPLICATION(app.get()), options.opener);
     if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }

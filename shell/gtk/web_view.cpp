@@ -3,7 +3,6 @@
 
 #include "generated/message_port_scripts.h"
 #include "shell/gtk/compositing_policy.h"
-#include "shell/gtk/downloads.h"
 #include "shell/gtk/expose_repaint.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/file_drops.h"
@@ -32,10 +31,6 @@ namespace {
 constexpr const char* message_port_world = "palvenor-message-port";
 constexpr const char* host_key = "palvenor-web-view-host";
 constexpr const char* web_view_key = "palvenor-web-view";
-
-WebViewHost* host_of(WebKitWebView* view) {
-    return static_cast<WebViewHost*>(g_object_get_data(G_OBJECT(view), host_key));
-}
 
 // Adds a script that runs at the start of every top-frame document, in the
 // page's own world or in `world`.
@@ -128,6 +123,10 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* message) {
 constexpr MainThread main_thread{.is_current = on_main_thread, .run = run_on_main_thread};
 
 } // namespace
+
+WebViewHost* web_view_host_of(WebKitWebView* view) {
+    return static_cast<WebViewHost*>(g_object_get_data(G_OBJECT(view), host_key));
+}
 
 // The C signal handlers: each hands its signal to the host it was connected with.
 struct WebViewSignals {
@@ -302,10 +301,9 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     show_window(window_, settings);
 }
 
-// Downloads, file inputs, permission requests and drags: what the page or the
+// File inputs, permission requests and drags: what the page or the
 // user asks of the view beyond navigation.
 void WebViewHost::answer_user_requests() {
-    set_download_hooks(view_.get(), {.start = hooks().download_start, .end = hooks().download_end});
     choose_files_for_page(view_.get());
     ignore_page_print_requests(view_.get());
     // A view without a service host never gets the camera, nor shows a
@@ -388,8 +386,13 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
         .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
         .redirect_of_top_load = provisional_ && webkit_navigation_action_is_redirect(action),
     });
-    if (marked.download_name && download_start == DownloadStartHook::present) {
-        name_next_download(view_.get(), target, *marked.download_name);
+    // A download link's action is a download; a user's navigation may become
+    // one when its response cannot be shown.
+    const bool users = marked.request.initiator == NavigationInitiator::user;
+    if ((marked.download_name || users) && download_start == DownloadStartHook::present) {
+        expected_downloads_.expect(
+            target, {.link_name = marked.download_name,
+                     .initiator = users ? DownloadInitiator::user : DownloadInitiator::page});
     }
     const auto kind =
         marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
@@ -403,6 +406,10 @@ bool WebViewHost::load_failed(const char* failed_url, const GError* error) {
 
 bool WebViewHost::load_failed_with_tls_errors(const char* failed_url) {
     return recovery_->engine_tls_failed(failed_url);
+}
+
+std::optional<ExpectedDownload> WebViewHost::take_expected_download(std::string_view url) {
+    return expected_downloads_.take(url);
 }
 
 void WebViewHost::load_changed(WebKitLoadEvent event) {
@@ -487,7 +494,7 @@ std::string WebViewHost::current_url_text() const {
 
 void route_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request) {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    WebViewHost* host = view == nullptr ? nullptr : host_of(view);
+    WebViewHost* host = view == nullptr ? nullptr : web_view_host_of(view);
     if (host == nullptr) {
         finish_with_error(request, "no web view of this application made this request");
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shell/downloads/expected_downloads.h"
 #include "shell/gtk/browser_keys.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/keys_without_page.h"
@@ -45,6 +46,9 @@ public:
     void reload_page(CacheUse cache);
     void print() override;
 
+    // What this view's navigation told of the download of `url` it became; once.
+    std::optional<ExpectedDownload> take_expected_download(std::string_view url);
+
     // A request of one of this web view's custom schemes.
     void handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);
 
@@ -86,12 +90,16 @@ private:
     std::string page_url_;
     // What the page's scripts told of the navigations the engine asks about.
     NavigationMarks navigation_marks_;
+    ExpectedDownloads expected_downloads_;
     bool provisional_ = false;
 };
 
 // Hands a custom-scheme request to the web view that made it; a request of
 // no web view of ours fails.
 void route_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);
+
+// The host of a web view of ours, or nullptr.
+WebViewHost* web_view_host_of(WebKitWebView* view);
 
 // The web view in `window`, or nullptr.
 WebKitWebView* web_view_of(GtkWindow* window);

@@ -92,7 +92,6 @@ void run() {
 
     auto app = std::move(*builder).build(std::move(context), [](PlatformOptions options) {
         options.mock_capture_devices = build_settings.mock_capture_devices;
-        options.opener = build_settings.opener;
         if (!build_settings.application_id.empty()) {
             options.identifier = build_settings.application_id;
         }

@@ -266,7 +266,9 @@ class PageMadeDownloadTest(DownloadTestCase):
                   return;
                 }
                 steps[next++]();
-                setTimeout(step, 700);
+                // Within what a page may download on its own: a burst of
+                // five, then one every two seconds.
+                setTimeout(step, next < 5 ? 700 : 2100);
               }
               setTimeout(step, 100);
             </script>
@@ -293,6 +295,44 @@ class PageMadeDownloadTest(DownloadTestCase):
         self.assertIn(b"report('shown'", saved["forged.html"])
         self.assertStayedWithoutDialog(app)
         self.assertEqual(self.service.reports("shown"), [])
+
+
+class HostileLinkNameTest(DownloadTestCase):
+    # Names a link's download attribute gives, which no server would send:
+    # a hidden file, a name whose letters run backwards after U+202E (it
+    # shows as "exe.txt"), a name across two lines.
+    routes = {
+        "palvenor.test/": html_page("""
+            <script>
+              report('home', location.href);
+              var names = ['.hidden', '\\u202etxt.exe', 'a\\nb.txt'];
+              var next = 0;
+              function click() {
+                if (next === names.length) {
+                  setTimeout(function () { report('stayed', location.href); }, 1000);
+                  return;
+                }
+                var a = document.createElement('a');
+                a.href = '/files/named-' + next;
+                a.download = names[next++];
+                a.click();
+                setTimeout(click, 700);
+              }
+              setTimeout(click, 100);
+            </script>
+            """),
+        "/files/named-0": Response("hidden body", content_type="application/octet-stream"),
+        "/files/named-1": Response("reversed body", content_type="application/octet-stream"),
+        "/files/named-2": Response("two lines body", content_type="application/octet-stream"),
+    }
+
+    def test_a_link_name_is_cleaned_as_every_other_name(self):
+        app = self.start_app()
+        self.service.wait_for_report("home")
+        saved = self.wait_for_downloads(["hidden", "_txt.exe", "a_b.txt"])
+        self.assertEqual(saved, {"hidden": b"hidden body", "_txt.exe": b"reversed body",
+                                 "a_b.txt": b"two lines body"})
+        self.assertStayedWithoutDialog(app)
 
 
 # The kinds of entry that may already be in the download folder.
@@ -328,7 +368,9 @@ class TrickedFolderTest(DownloadTestCase):
                   return;
                 }
                 document.getElementById(clicks[next++]).click();
-                setTimeout(click, 300);
+                // Within what a page may download on its own: a burst of
+                // five, then one every two seconds.
+                setTimeout(click, next < 5 ? 300 : 2100);
               }
               setTimeout(click, 100);
             </script>""")
@@ -373,7 +415,7 @@ class TrickedFolderTest(DownloadTestCase):
 
         app = self.start_app()
         self.service.wait_for_report("home")
-        self.assertEqual(self.service.wait_for_report("stayed", timeout=60), "http://palvenor.test/")
+        self.assertEqual(self.service.wait_for_report("stayed", timeout=90), "http://palvenor.test/")
         self.wait_for_downloads(list(expected))
         for name, content in expected.items():
             entry = self.home.downloads / name

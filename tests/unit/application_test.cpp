@@ -210,7 +210,6 @@ TEST_F(ApplicationTest, TheMainWindowsHooks) {
     EXPECT_TRUE(platform->webviews.back()->scripts.empty());
 
     EXPECT_FALSE(hooks.new_window);
-    EXPECT_FALSE(hooks.download_end);
     EXPECT_FALSE(hooks.title_change);
 }
 

@@ -110,33 +110,68 @@ TEST(FreeDownloadPath, SeesFoldersAndDanglingLinksOnDisk) {
     EXPECT_EQ(free_download_path(folder.path(), "new.txt"), folder.path() / "new.txt");
 }
 
-TEST(PlainFileName, KeepsOnlyTheLastComponent) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"report.pdf", "report.pdf"},
-        {".profile", ".profile"},
-        {"...", "..."},
-        {"a\\b.txt", "a\\b.txt"},
-        {"a/b/c.txt", "c.txt"},
-        {"../../etc/passwd", "passwd"},
-        {"/etc/passwd", "passwd"},
-        {"..", "download"},
-        {".", "download"},
-        {"", "download"},
-        {"/", "download"},
-        {"dir/", "download"},
-        {"a/..", "download"},
-        {"a/.", "download"},
+// Every source of a download's name, with the hostile names pages use: the
+// name a link's download attribute gives, or else the engine's suggestion
+// (from Content-Disposition, the URL's last segment, or its own for a blob:
+// or data: link), goes through one cleaning.
+TEST(DownloadNameCleaning, OneCleaningForEverySource) {
+    struct Case {
+        const char* source;
+        std::optional<std::string> link_name;
+        std::string suggested;
+        std::string expected;
     };
-    for (const auto& [suggested, expected] : cases) {
-        SCOPED_TRACE(suggested);
-        EXPECT_EQ(plain_file_name(suggested), expected);
+    const std::string long_name = std::string(300, 'a') + ".txt";
+    const std::vector<Case> cases = {
+        // The download attribute.
+        {"attribute", ".hidden", "x.bin", "hidden"},
+        {"attribute", ".directory", "x.bin", "directory"},
+        {"attribute", " .x", "x.bin", "x"},
+        {"attribute", "a\nb.txt", "x.bin", "a_b.txt"},
+        {"attribute", "\u202etxt.exe", "x.bin", "_txt.exe"},
+        {"attribute", "../../etc/passwd", "x.bin", "passwd"},
+        {"attribute", "..\\..\\boot.ini", "x.bin", "boot.ini"},
+        {"attribute", "evil.exe\0.pdf"s, "x.bin", "evil.exe_.pdf"},
+        {"attribute", long_name, "x.bin", std::string(251, 'a') + ".txt"},
+        // An empty attribute keeps the engine's suggestion.
+        {"attribute", "", "report.pdf", "report.pdf"},
+        // Content-Disposition, as the engine suggests it.
+        {"Content-Disposition", std::nullopt, ".bashrc", "bashrc"},
+        {"Content-Disposition", std::nullopt, "in\tvoice\x7f.pdf", "in_voice_.pdf"},
+        {"Content-Disposition", std::nullopt, "a\u200bb\u2066c\ufeff.txt", "a_b_c_.txt"},
+        {"Content-Disposition", std::nullopt, "line\u2028break\u2029.txt", "line_break_.txt"},
+        // The URL's last segment, percent-decoded by the engine.
+        {"URL", std::nullopt, "r\xc3\xa9sum\xc3\xa9.pdf", "r\xc3\xa9sum\xc3\xa9.pdf"},
+        {"URL", std::nullopt, "bad\xff\xc3.bin", "bad__.bin"},
+        {"URL", std::nullopt, "\xc2\x85next.bin", "_next.bin"},
+        // blob: and data: links, which the engine names itself.
+        {"blob:", std::nullopt, "Unknown", "Unknown"},
+        {"data:", std::nullopt, "", "download"},
+        // Names that reduce to nothing.
+        {"engine", std::nullopt, "..", "download"},
+        {"engine", std::nullopt, ". . .", "download"},
+        {"engine", std::nullopt, "dir/", "download"},
+        {"engine", std::nullopt, "notes", "notes"},
+        // A dot or space inside the name stays.
+        {"engine", std::nullopt, "my notes .txt", "my notes .txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + ": " + c.link_name.value_or(c.suggested));
+        const auto name = chosen_download_name(c.link_name, c.suggested);
+        EXPECT_EQ(name, c.expected);
+        // Cleaning a clean name changes nothing.
+        EXPECT_EQ(clean_download_name(name), name);
     }
 }
 
-TEST(PlainFileName, RefusesANulByte) {
-    for (const auto& suggested : {"x\0y"s, "evil.exe\0.pdf"s, "\0"s, "a/\0"s}) {
-        EXPECT_FALSE(plain_file_name(suggested).has_value());
-    }
+TEST(DownloadNameCleaning, TheFreeNameRuleNumbersTheCleanedName) {
+    const fs::path base = "/home/user/Downloads";
+    const std::set<fs::path> taken = {base / "profile", base / "hidden.tar.gz"};
+    const auto exists = [&](const fs::path& path) { return taken.contains(path); };
+    EXPECT_EQ(free_download_path(base, clean_download_name(".profile"), exists),
+              base / "profile (1)");
+    EXPECT_EQ(free_download_path(base, clean_download_name(".hidden.tar.gz"), exists),
+              base / "hidden (1).tar.gz");
 }
 
 struct BaseFolderCase {
@@ -229,8 +264,9 @@ TEST(DownloadDestination, FailsWithoutWritingAnything) {
     const DownloadEnvironment environment{.home = home.path().string()};
 
     EXPECT_FALSE(download_destination(environment, "report.pdf").has_value());
-    EXPECT_FALSE(download_destination({.home = (home.path() / "h").string()}, "x\0y"s).has_value());
-    EXPECT_FALSE(fs::exists(home.path() / "h"));
+    EXPECT_FALSE(
+        download_destination({.home = (home.path() / "Downloads" / "h").string()}, "report.pdf")
+            .has_value());
 }
 
 } // namespace

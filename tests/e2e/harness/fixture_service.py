@@ -61,6 +61,9 @@ class Response:
     # Sends only this many bytes of the body it announces, then closes the
     # connection, as a server that breaks off.
     cut_after: int | None = None
+    # With cut_after: waits until this event is set (at most a minute)
+    # before it closes the connection, as a server that stalls.
+    hold: threading.Event | None = None
 
     def encoded_body(self):
         return self.body.encode("utf-8") if isinstance(self.body, str) else self.body
@@ -217,6 +220,9 @@ class FixtureService:
         handler.end_headers()
         if request.method != "HEAD":
             handler.wfile.write(payload[:response.cut_after])
+        if response.hold is not None:
+            handler.wfile.flush()
+            response.hold.wait(timeout=60)
         if response.cut_after is not None:
             handler.close_connection = True
 

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "shell/downloads/running_download.h"
+
+#include "base/failure_report.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace palvenor {
+
+namespace {
+
+Downloads::Options with_report_on_standard_error(Downloads::Options options) {
+    if (!options.report) {
+        options.report = [](std::string_view line) { report_failure(line); };
+    }
+    return options;
+}
+
+} // namespace
+
+Downloads::Downloads()
+    : Downloads(Options{}) {}
+
+Downloads::Downloads(Options options)
+    : options_(with_report_on_standard_error(std::move(options)))
+    , page_limit_(options_.clock) {}
+
+Downloads::~Downloads() = default;
+
+void Downloads::abandon_all() {
+    // abandon() leaves each download in the set; a copy keeps the walk safe
+    // from whatever a backend's cancel() does.
+    const std::vector<RunningDownload*> running(running_.begin(), running_.end());
+    for (auto* download : running) {
+        download->abandon();
+    }
+}
+
+bool Downloads::taken(const std::filesystem::path& path) const {
+    return claims_.taken(path, options_.exists);
+}
+
+void Downloads::report_lost(std::string_view source_url, DownloadFailure failure,
+                            std::string_view detail) {
+    const auto left_out = report_limit_.admit(options_.clock());
+    if (!left_out) {
+        return;
+    }
+    auto line = download_failure_line(source_url, failure, detail);
+    if (*left_out > 0) {
+        line += " (and " + std::to_string(*left_out) + " more not saved since the last report)";
+    }
+    options_.report(line);
+}
+
+void Downloads::clear_leftovers_once(const std::filesystem::path& folder) {
+    if (cleared_folders_.insert(folder).second) {
+        remove_leftover_staging_folders(folder);
+    }
+}
+
+RunningDownload::RunningDownload(Downloads& downloads, std::string source_url)
+    : downloads_(downloads)
+    , source_url_(std::move(source_url)) {
+    downloads_.running_.insert(this);
+}
+
+RunningDownload::~RunningDownload() {
+    downloads_.running_.erase(this);
+}
+
+void RunningDownload::destination_asked(DownloadRequest request) {
+    if (ended() || staging_) {
+        return;
+    }
+    if (!request.start) {
+        refuse(DownloadFailure::refused, "the web view takes no downloads");
+        return;
+    }
+    if (!downloads_.page_limit_.admit(request.initiator)) {
+        refuse(DownloadFailure::over_page_limit, "");
+        return;
+    }
+    const auto proposed = download_destination(
+        downloads_.options_.environment(),
+        chosen_download_name(request.link_name, request.suggested_name),
+        [this](const std::filesystem::path& path) { return downloads_.taken(path); });
+    if (!proposed) {
+        refuse(DownloadFailure::folder, proposed.error());
+        return;
+    }
+    const auto accepted = request.start(source_url_, proposed->string());
+    if (!accepted) {
+        refuse(DownloadFailure::refused, "the download-start hook said no");
+        return;
+    }
+    const std::filesystem::path destination(*accepted);
+    downloads_.clear_leftovers_once(destination.parent_path());
+    auto staging = DownloadStaging::create(destination);
+    if (!staging) {
+        refuse(DownloadFailure::staging, staging.error());
+        return;
+    }
+    claim_.emplace(downloads_.claims_, *accepted);
+    staging_.emplace(std::move(*staging));
+    write_to(staging_->engine_path());
+}
+
+void RunningDownload::engine_finished() {
+    if (ended() || !staging_) {
+        return;
+    }
+    auto moved = staging_->move_into_place(
+        [this](const std::filesystem::path& path) { return downloads_.taken(path); });
+    if (!moved) {
+        lose(DownloadFailure::move, moved.error());
+        return;
+    }
+    // The file is in place: the private folder goes, and the name is free to
+    // be taken again as far as nothing is there.
+    staging_.reset();
+    claim_.reset();
+    outcome_ = DownloadSaved{std::move(*moved)};
+}
+
+void RunningDownload::engine_failed(DownloadFailure failure, std::string_view detail) {
+    if (!ended()) {
+        lose(failure, detail);
+    }
+}
+
+void RunningDownload::abandon() {
+    if (ended()) {
+        return;
+    }
+    outcome_ = DownloadLost{DownloadFailure::cancelled};
+    cancel();
+    staging_.reset();
+    claim_.reset();
+}
+
+void RunningDownload::refuse(DownloadFailure failure, std::string_view detail) {
+    lose(failure, detail);
+    cancel();
+}
+
+void RunningDownload::lose(DownloadFailure failure, std::string_view detail) {
+    outcome_ = DownloadLost{failure};
+    staging_.reset();
+    claim_.reset();
+    downloads_.report_lost(source_url_, failure, detail);
+}
+
+} // namespace palvenor

@@ -1,0 +1,103 @@
+# SPDX-License-Identifier: MIT
+"""Bounds on downloads in the real engine: a page alone may start a burst of
+five and then one every two seconds, the rest cancelled before anything is
+written; what the user's action starts is always saved."""
+
+import time
+import unittest
+
+from harness import HarnessTestCase, Response, html_page
+
+# The page's allowance in six seconds: the burst and one every two seconds.
+MOST_PAGE_MADE = 8
+
+
+class DownloadBoundsTestCase(HarnessTestCase):
+    def setUp(self):
+        super().setUp()
+        for name in [f"page-{i}.bin" for i in range(300)] + [f"user-{i}.bin" for i in range(20)]:
+            self.service.routes[f"/files/{name}"] = Response(
+                f"body of /files/{name}", content_type="application/octet-stream")
+
+    def entries(self):
+        if not self.home.downloads.is_dir():
+            return []
+        return sorted(entry.name for entry in self.home.downloads.iterdir())
+
+    def wait_until_settled(self, seconds=3):
+        """Waits until the download folder has not changed for `seconds`."""
+        last, since = None, time.monotonic()
+        while time.monotonic() - since < seconds:
+            if self.entries() != last:
+                last, since = self.entries(), time.monotonic()
+            time.sleep(0.2)
+        return last
+
+
+class PageMadeDownloadsTest(DownloadBoundsTestCase):
+    # 300 downloads that the page starts on its own, one every 20 ms, each in
+    # a frame of its own so that none cancels another.
+    routes = {"palvenor.test/": html_page("""
+        <script>
+          report('home', true);
+          var made = 0;
+          var timer = setInterval(function () {
+            var frame = document.createElement('iframe');
+            frame.src = '/files/page-' + made + '.bin';
+            document.body.appendChild(frame);
+            if (++made === 300) {
+              clearInterval(timer);
+              report('made', made);
+            }
+          }, 20);
+        </script>
+        """)}
+
+    def test_a_page_alone_saves_at_most_its_allowance(self):
+        app = self.start_app()
+        self.assertEqual(self.service.wait_for_report("made", timeout=60), 300)
+        saved = self.wait_until_settled()
+        self.assertGreaterEqual(len(saved), 5, saved)
+        self.assertLessEqual(len(saved), MOST_PAGE_MADE, saved)
+        # Only whole files: no private folder, nothing half-written.
+        for name in saved:
+            self.assertEqual((self.home.downloads / name).read_text(), f"body of /files/{name}")
+        self.assertIn("download not saved: the page made too many downloads", app.stderr())
+
+
+class UserDownloadsTest(DownloadBoundsTestCase):
+    # One click of the user, whose handler loads 20 files the view cannot
+    # show, each in a frame of its own: the engine keeps only the last of
+    # several navigations of one frame, download links' included.
+    routes = {"palvenor.test/": html_page("""
+        <div id="area" style="position:fixed;inset:0"></div>
+        <script>
+          document.getElementById('area').addEventListener('click', function () {
+            for (var i = 0; i < 20; i++) {
+              var frame = document.createElement('iframe');
+              frame.src = '/files/user-' + i + '.bin';
+              document.body.appendChild(frame);
+            }
+            report('clicked', true);
+          });
+          window.addEventListener('load', function () {
+            requestAnimationFrame(function () {
+              requestAnimationFrame(function () { report('home', true); });
+            });
+          });
+        </script>
+        """)}
+
+    def test_every_download_of_a_user_action_is_saved(self):
+        self.start_app()
+        window = self.x.wait_for_window(name="^Palvenor$")
+        self.service.wait_for_report("home")
+        geometry = self.x.geometry(window)
+        self.x.click(geometry.x + 200, geometry.y + 200)
+        self.service.wait_for_report("clicked")
+        self.assertEqual(self.wait_until_settled(),
+                         sorted(f"user-{i}.bin" for i in range(20)))
+
+
+if __name__ == "__main__":
+    unittest.main()

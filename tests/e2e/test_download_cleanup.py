@@ -1,0 +1,104 @@
+# SPDX-License-Identifier: MIT
+"""No private download folder is left behind: quitting with Control-Q while
+a download runs cancels it and removes its folder, and a folder that a killed
+run left is removed when the next run's first download starts, while entries
+that only look like one stay."""
+
+import itertools
+import os
+import signal
+import threading
+import unittest
+
+from harness import HarnessTestCase, Response, html_page
+
+# How long the test waits for the download folder to change.
+DOWNLOAD_SECONDS = 30
+STAGING_PREFIX = ".palvenor-download-"
+
+
+class DownloadCleanupTestCase(HarnessTestCase):
+    # The home page downloads /files/next: the first time a file whose server
+    # stalls half-way, so that the download is still running; then a small one.
+    routes = {"palvenor.test/": html_page("""
+        <a id="link" download href="/files/next">download</a>
+        <script>
+          report('home', true);
+          setTimeout(function () { document.getElementById('link').click(); }, 100);
+        </script>
+        """)}
+
+    def setUp(self):
+        super().setUp()
+        self.stalled = threading.Event()
+        self.addCleanup(self.stalled.set)
+        self.answers = itertools.count()
+        self.service.routes["/files/next"] = lambda request: (
+            Response(b"x" * 100_000, content_type="application/octet-stream",
+                     headers=[("Content-Disposition", 'attachment; filename="big.bin"')],
+                     cut_after=1000, hold=self.stalled)
+            if next(self.answers) == 0 else
+            Response(b"small", content_type="application/octet-stream",
+                     headers=[("Content-Disposition", 'attachment; filename="small.bin"')]))
+
+    def entries(self):
+        if not self.home.downloads.is_dir():
+            return []
+        return sorted(entry.name for entry in self.home.downloads.iterdir())
+
+    def staging_folders(self):
+        return [name for name in self.entries() if name.startswith(STAGING_PREFIX)]
+
+    def start_stalled_download(self):
+        """Starts the program and waits until its download is being written."""
+        app = self.start_app()
+        self.service.wait_for(self.staging_folders, DOWNLOAD_SECONDS, "no download started")
+        return app
+
+
+class QuitTest(DownloadCleanupTestCase):
+    def test_quitting_cancels_the_download_and_removes_its_folder(self):
+        quits = {
+            "Control-Q": lambda window: self.x.key("ctrl+q", window=window),
+            "closing the window": lambda window: self.x.close(window),
+        }
+        for how, quit in quits.items():
+            with self.subTest(how):
+                self.stalled.clear()
+                app = self.start_stalled_download()
+                quit(self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
+                self.assertEqual(app.wait(), 0)
+                self.assertEqual(self.entries(), [])
+                # The stalled answer ends; the next run stalls again.
+                self.stalled.set()
+                self.answers = itertools.count()
+
+
+class KilledRunTest(DownloadCleanupTestCase):
+    def test_the_next_run_removes_what_a_killed_run_left_and_only_that(self):
+        app = self.start_stalled_download()
+        (left,) = self.staging_folders()
+        # The program first, before its engine processes: killed that way,
+        # nothing of it could clean up.
+        os.kill(app.pid, signal.SIGKILL)
+        app.wait()
+        app.stop()
+        self.assertTrue((self.home.downloads / left).is_dir())
+        # Entries that only look like a private folder are the user's.
+        outside = self.home.path / "outside"
+        outside.mkdir()
+        (self.home.downloads / f"{STAGING_PREFIX}abc").mkdir()
+        (self.home.downloads / f"{STAGING_PREFIX}File00").write_bytes(b"mine")
+        (self.home.downloads / f"{STAGING_PREFIX}Link00").symlink_to(outside)
+
+        self.start_app()
+        self.service.wait_for(lambda: "small.bin" in self.entries(), DOWNLOAD_SECONDS,
+                              "the second run's download was not saved")
+        self.assertEqual(self.entries(), sorted([
+            f"{STAGING_PREFIX}abc", f"{STAGING_PREFIX}File00", f"{STAGING_PREFIX}Link00",
+            "small.bin"]))
+        self.assertEqual((self.home.downloads / f"{STAGING_PREFIX}File00").read_bytes(), b"mine")
+
+
+if __name__ == "__main__":
+    unittest.main()
