@@ -15,4 +15,8 @@ std::string match_count_text(unsigned count) {
     return with_count(translated_plural("{count} match", "{count} matches", count), count);
 }
 
+const char* find_bar_close_label() {
+    return translated("Close the find bar");
+}
+
 } // namespace palvenor

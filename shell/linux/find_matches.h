@@ -14,4 +14,8 @@ inline constexpr unsigned most_counted_matches = 1000;
 // matches" for a count above most_counted_matches.
 std::string match_count_text(unsigned count);
 
+// What the find bar's close button is called for screen readers and in its
+// tooltip, in the user's language.
+const char* find_bar_close_label();
+
 } // namespace palvenor

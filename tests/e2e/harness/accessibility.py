@@ -1,0 +1,93 @@
+# SPDX-License-Identifier: MIT
+"""What a screen reader sees of the program: the accessibility bus of the
+test's session, and the program's AT-SPI tree read from it."""
+
+import json
+import os
+import subprocess
+import time
+from pathlib import Path
+
+from .session import _end
+
+BUS_LAUNCHER = Path("/usr/libexec/at-spi-bus-launcher")
+READER = Path(__file__).with_name("accessibility_reader.py")
+# pyatspi is Debian's package of the system's Python, whichever python3 runs the tests.
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+# The program's environment for a run that a screen reader may read: the
+# harness turns the toolkit's accessibility bridge off everywhere else.
+ACCESSIBLE_ENVIRONMENT = {"NO_AT_BRIDGE": "0"}
+
+
+def missing():
+    """Why the tree cannot be read here, or None."""
+    if not BUS_LAUNCHER.exists():
+        return f"{BUS_LAUNCHER} is missing (package at-spi2-core)"
+    completed = subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi"], capture_output=True,
+                               timeout=60, check=False)
+    if completed.returncode != 0:
+        return "pyatspi is missing (package python3-pyatspi)"
+    return None
+
+
+class AccessibilityBus:
+    """The accessibility bus of the session, with its registry: started
+    beside the session bus, as a desktop session starts it."""
+
+    def __init__(self, session):
+        self._environment = session.environment()
+        self._process = subprocess.Popen(
+            [str(BUS_LAUNCHER), "--launch-immediately"], env=self._environment,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+
+    def close(self):
+        # The launcher's bus and registry are in its process group.
+        try:
+            os.killpg(self._process.pid, 15)
+        except ProcessLookupError:
+            pass
+        _end(self._process)
+
+    def _read(self, *arguments):
+        completed = subprocess.run([SYSTEM_PYTHON, str(READER), *arguments],
+                                   env=self._environment, capture_output=True, text=True,
+                                   timeout=120, check=True)
+        return json.loads(completed.stdout)
+
+    def tree(self, app):
+        """The program's tree as nested dicts (role, name, states, text, actions,
+        children), or None while it is not on the bus."""
+        return self._read("tree", str(app.pid))
+
+    def activate(self, app, role, name):
+        """Performs the first action of the first node of that role and name;
+        False when there is no such node or it refused."""
+        return self._read("activate", str(app.pid), role, name)
+
+    def wait_for(self, app, condition, what, timeout=60.0):
+        """The first tree for which condition(tree) is true."""
+        deadline = time.monotonic() + timeout
+        while True:
+            tree = self.tree(app)
+            if tree is not None and condition(tree):
+                return tree
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no {what} in the accessibility tree: {tree}")
+            time.sleep(0.5)
+
+
+def nodes(tree):
+    """Every node of the tree, the root first."""
+    pending = [tree]
+    while pending:
+        node = pending.pop(0)
+        yield node
+        pending.extend(node["children"])
+
+
+def find(tree, role, name=None):
+    """The nodes of that role (and name, if given)."""
+    return [node for node in nodes(tree)
+            if node["role"] == role and (name is None or node["name"] == name)]
