@@ -31,6 +31,14 @@ def missing():
     return None
 
 
+# The reader's exit status for a tree that changed under it (accessibility_reader.py).
+CHANGED_WHILE_READ = 3
+
+
+class TreeChanged(Exception):
+    """A node went away while the tree was read; reading again is right."""
+
+
 class AccessibilityBus:
     """The accessibility bus of the session, with its registry: started
     beside the session bus, as a desktop session starts it."""
@@ -53,7 +61,11 @@ class AccessibilityBus:
     def _read(self, *arguments):
         completed = subprocess.run([SYSTEM_PYTHON, str(READER), *arguments],
                                    env=self._environment, capture_output=True, text=True,
-                                   timeout=120, check=True)
+                                   timeout=120, check=False)
+        if completed.returncode == CHANGED_WHILE_READ:
+            raise TreeChanged(completed.stderr.strip())
+        if completed.returncode != 0:
+            raise AssertionError(f"the accessibility reader failed: {completed.stderr}")
         return json.loads(completed.stdout)
 
     def tree(self, app):
@@ -63,18 +75,22 @@ class AccessibilityBus:
 
     def activate(self, app, role, name):
         """Performs the first action of the first node of that role and name;
-        False when there is no such node or it refused."""
+        False when there is no such node or it refused (TreeChanged when the
+        node went while it was looked for)."""
         return self._read("activate", str(app.pid), role, name)
 
     def wait_for(self, app, condition, what, timeout=60.0):
         """The first tree for which condition(tree) is true."""
         deadline = time.monotonic() + timeout
         while True:
-            tree = self.tree(app)
+            try:
+                tree = self.tree(app)
+            except TreeChanged:
+                tree = None
             if tree is not None and condition(tree):
                 return tree
             if time.monotonic() > deadline:
-                raise AssertionError(f"no {what} in the accessibility tree: {tree}")
+                raise AssertionError(f"no {what} in the accessibility tree: {str(tree)[:3000]}")
             time.sleep(0.5)
 
 

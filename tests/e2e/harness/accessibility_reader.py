@@ -91,5 +91,15 @@ def main(arguments):
     return 0
 
 
+# The exit status when a node went away while it was read (a page that
+# reloads replaces its nodes): the caller reads again.
+CHANGED_WHILE_READ = 3
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except Exception as error:  # pylint: disable=broad-except
+        # What pyatspi raises for an object that has gone depends on where
+        # the walk was (GLib.GError, a D-Bus error, a missing attribute).
+        print(f"the tree changed while it was read: {error!r}", file=sys.stderr)
+        sys.exit(CHANGED_WHILE_READ)
