@@ -255,7 +255,8 @@ class Session:
             if name in os.environ:
                 environment[name] = os.environ[name]
         environment.update(extra or {})
-        return environment
+        # None in `extra` takes the variable away (a Wayland run has no DISPLAY).
+        return {name: value for name, value in environment.items() if value is not None}
 
     def start(self, command=None, extra_environment=None):
         """Starts `command` (default: the program under test) and returns its App."""
