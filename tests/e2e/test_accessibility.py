@@ -5,9 +5,8 @@ and the status page's button, which the tree can press."""
 
 import unittest
 
-from harness import HarnessTestCase, html_page
-from harness import accessibility
-from harness.accessibility import AccessibilityBus, find
+from harness import html_page
+from harness.accessibility import AccessibleTestCase, find
 from harness.proxy_gate import ProxyGate
 
 MENU_TITLES = ["Palvenor", "File", "Edit", "View", "Window", "Help"]
@@ -23,17 +22,9 @@ def menu_titles(tree):
     return [menu["name"] for menu in bars[0]["children"]] if len(bars) == 1 else []
 
 
-class AccessibilityCase(HarnessTestCase):
-    def setUp(self):
-        if reason := accessibility.missing():
-            self.skipTest(reason)
-        super().setUp()
-        self.bus = AccessibilityBus(self.session)
-        self.addCleanup(self.bus.close)
-
-    def start_accessible(self, extra_environment=None):
-        app = self.start_app(extra_environment={**accessibility.ACCESSIBLE_ENVIRONMENT,
-                                                **(extra_environment or {})})
+class AccessibilityCase(AccessibleTestCase):
+    def start_window(self, extra_environment=None):
+        app = self.start_accessible(extra_environment=extra_environment)
         return app, self.x.wait_for_window(name="^Palvenor$")
 
 
@@ -41,7 +32,7 @@ class WindowTreeTest(AccessibilityCase):
     routes = {"palvenor.test/": HOME}
 
     def test_the_window_its_menus_the_page_and_the_find_bar_are_in_the_tree(self):
-        app, window = self.start_accessible()
+        app, window = self.start_window()
         self.service.wait_for_report("home")
         tree = self.bus.wait_for(
             app, lambda tree: find(tree, "link", "Read the next page"), "page content")
@@ -81,7 +72,7 @@ class StatusPageButtonTest(AccessibilityCase):
         gate = ProxyGate(self.service.port)
         self.addCleanup(gate.close)
         gate.drop()
-        app, window = self.start_accessible(gate.environment())
+        app, window = self.start_window(gate.environment())
         tree = self.bus.wait_for(app, lambda tree: find(tree, "push button", "Try again"),
                                  "status page")
         [button] = find(tree, "push button", "Try again")

@@ -7,9 +7,8 @@ import os
 import subprocess
 import unittest
 
-from harness import HarnessTestCase, html_page, program_path
-from harness import accessibility
-from harness.accessibility import AccessibilityBus, find
+from harness import html_page, program_path
+from harness.accessibility import AccessibleTestCase, find
 from harness.status_page import LIGHT_BACKGROUND
 
 MENUS = {
@@ -45,15 +44,11 @@ def offline(command):
     return ["unshare", "--net", *private, *command]
 
 
-class OfflineLanguageTest(HarnessTestCase):
+class OfflineLanguageTest(AccessibleTestCase):
     routes = {"palvenor.test/": html_page("<script>report('home', 1)</script>")}
 
     def setUp(self):
-        if reason := accessibility.missing():
-            self.skipTest(reason)
         super().setUp()
-        self.bus = AccessibilityBus(self.session)
-        self.addCleanup(self.bus.close)
         # The Turkish locale, made for this test where the system has none.
         self.locales = self.home.path / "locales"
         self.locales.mkdir()
@@ -69,9 +64,8 @@ class OfflineLanguageTest(HarnessTestCase):
     def test_the_offline_page_speaks_the_locales_language_and_the_menu_stays(self):
         for locale, sentence, button in LANGUAGES:
             with self.subTest(locale=locale):
-                app = self.start_app(offline([program_path()]), extra_environment={
-                    **accessibility.ACCESSIBLE_ENVIRONMENT, "LANG": locale,
-                    "LOCPATH": str(self.locales)})
+                app = self.start_accessible(offline([program_path()]), {
+                    "LANG": locale, "LOCPATH": str(self.locales)})
                 window = self.x.wait_for_window(name="^Palvenor$")
                 geometry = self.x.geometry(window)
                 self.x.wait_for_colour(LIGHT_BACKGROUND, geometry,

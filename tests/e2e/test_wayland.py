@@ -7,9 +7,8 @@ writes no warning of its own."""
 import re
 import unittest
 
-from harness import HarnessTestCase, html_page
-from harness import accessibility
-from harness.accessibility import AccessibilityBus, find
+from harness import html_page
+from harness.accessibility import AccessibleTestCase, find
 from harness.proxy_gate import ProxyGate
 from harness.status_page import LIGHT_BACKGROUND, LIGHT_BUTTON
 from harness.wayland import NestedWeston
@@ -41,27 +40,22 @@ def own_warnings(stderr):
     return found
 
 
-class WaylandTest(HarnessTestCase):
+# Windows are counted in the accessibility tree: on Wayland no X client can
+# list them.
+class WaylandTest(AccessibleTestCase):
     routes = {"palvenor.test/": HOME}
 
     def setUp(self):
-        if reason := accessibility.missing():
-            self.skipTest(reason)
         super().setUp()
         self.weston = NestedWeston(self.session, self.x)
         self.addCleanup(self.weston.close)
         self.geometry = self.x.geometry(self.weston.window)
-        # Windows are counted in the accessibility tree: on Wayland no X
-        # client can list them.
-        self.bus = AccessibilityBus(self.session)
-        self.addCleanup(self.bus.close)
         self.gate = ProxyGate(self.service.port)
         self.addCleanup(self.gate.close)
 
     def start(self):
-        return self.start_app(extra_environment={**NestedWeston.client_environment(),
-                                                 **accessibility.ACCESSIBLE_ENVIRONMENT,
-                                                 **self.gate.environment()})
+        return self.start_accessible(extra_environment={**NestedWeston.client_environment(),
+                                                        **self.gate.environment()})
 
     def wait_for_colour(self, colour, name):
         return self.x.wait_for_colour(colour, self.geometry, self.home.path / f"{name}.png",

@@ -9,6 +9,7 @@ import time
 from pathlib import Path
 
 from .session import _end
+from .testcase import HarnessTestCase
 
 BUS_LAUNCHER = Path("/usr/libexec/at-spi-bus-launcher")
 READER = Path(__file__).with_name("accessibility_reader.py")
@@ -107,3 +108,19 @@ def find(tree, role, name=None):
     """The nodes of that role (and name, if given)."""
     return [node for node in nodes(tree)
             if node["role"] == role and (name is None or node["name"] == name)]
+
+
+class AccessibleTestCase(HarnessTestCase):
+    """A test whose session has an accessibility bus (`self.bus`), skipped
+    where the tree cannot be read; `start_accessible` starts a program that
+    joins it."""
+
+    def setUp(self):
+        if reason := missing():
+            self.skipTest(reason)
+        super().setUp()
+        self.bus = AccessibilityBus(self.session)
+        self.addCleanup(self.bus.close)
+
+    def start_accessible(self, command=None, extra_environment=None):
+        return self.start_app(command, {**ACCESSIBLE_ENVIRONMENT, **(extra_environment or {})})
