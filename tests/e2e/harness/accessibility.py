@@ -16,9 +16,20 @@ READER = Path(__file__).with_name("accessibility_reader.py")
 # pyatspi is Debian's package of the system's Python, whichever python3 runs the tests.
 SYSTEM_PYTHON = "/usr/bin/python3"
 
-# The program's environment for a run that a screen reader may read: the
-# harness turns the toolkit's accessibility bridge off everywhere else.
-ACCESSIBLE_ENVIRONMENT = {"NO_AT_BRIDGE": "0"}
+
+def accessible_environment():
+    """The program's environment for a run that a screen reader may read: the
+    harness turns the toolkit's accessibility bridge off everywhere else."""
+    environment = {"NO_AT_BRIDGE": "0"}
+    if os.environ.get("PALVENOR_SANITIZED") == "1":
+        # The bridge keeps its bus connection and what it read from it for
+        # the life of the process; LeakSanitizer knows those allocations by
+        # the bridge's libraries in their stacks (lsan_suppressions.txt),
+        # which only the slow unwinder follows through the system's
+        # libraries, built without frame pointers.
+        environment["ASAN_OPTIONS"] = ":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
+    return environment
 
 
 def missing():
@@ -123,4 +134,4 @@ class AccessibleTestCase(HarnessTestCase):
         self.addCleanup(self.bus.close)
 
     def start_accessible(self, command=None, extra_environment=None):
-        return self.start_app(command, {**ACCESSIBLE_ENVIRONMENT, **(extra_environment or {})})
+        return self.start_app(command, {**accessible_environment(), **(extra_environment or {})})
