@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The program's own texts in the user's language: on a machine that is
 offline, the status page says its sentence in English or Turkish as the
-locale says, while the menu keeps its fixed titles in every language."""
+locale says, while the menu keeps its fixed titles and the About dialog its
+name and version in every language."""
 
 import os
 import subprocess
@@ -35,6 +36,14 @@ def menus_of(tree):
     [bar] = find(tree, "menu bar")
     return {menu["name"]: [item["name"] for item in menu["children"]]
             for menu in bar["children"]}
+
+
+def about_dialog_texts(tree):
+    """The texts that the About dialog shows, or None while it is not open."""
+    dialogs = [node for node in find(tree, "dialog") if "showing" in node["states"]]
+    if not dialogs:
+        return None
+    return [label["name"] for label in find(dialogs[0], "label") if "showing" in label["states"]]
 
 
 def offline(command):
@@ -76,6 +85,10 @@ class OfflineLanguageTest(AccessibleTestCase):
                 self.assertEqual([node["text"] for node in find(tree, "paragraph")], [sentence])
                 self.assertEqual(menus_of(tree), MENUS)
                 self.assertEqual(self.service.requests(), [])
+
+                self.assertTrue(self.bus.activate(app, "menu item", "About Palvenor"))
+                tree = self.bus.wait_for(app, about_dialog_texts, "About dialog")
+                self.assertEqual(about_dialog_texts(tree), ["Palvenor", "0.1.0"])
                 self.x.key("ctrl+q", window=window)
                 self.assertEqual(app.wait(timeout=30), 0)
                 self.x.wait_for_no_window(name="^Palvenor$")
