@@ -9,6 +9,12 @@
 #define PALVENOR_APPLICATION_ID ""
 #endif
 
+// Programs that never start the application (build-time tools) read no
+// catalogue.
+#ifndef PALVENOR_LOCALE_FOLDER_TEXT
+#define PALVENOR_LOCALE_FOLDER_TEXT ""
+#endif
+
 namespace palvenor {
 
 const BuildSettings build_settings{
@@ -16,6 +22,7 @@ const BuildSettings build_settings{
     .opener = PALVENOR_OPENER_TEXT,
     .mock_capture_devices = PALVENOR_MOCK_CAPTURE_DEVICES != 0,
     .application_id = PALVENOR_APPLICATION_ID,
+    .locale_folder = PALVENOR_LOCALE_FOLDER_TEXT,
 };
 
 } // namespace palvenor

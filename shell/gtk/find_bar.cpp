@@ -147,6 +147,21 @@ void mode_changed(GObject* /*bar*/, GParamSpec* /*property*/, gpointer data) {
     });
 }
 
+void close_clicked(GtkButton* /*button*/, gpointer find) {
+    guarded("clicked",
+            [&] { gtk_search_bar_set_search_mode(static_cast<FindBar*>(find)->bar, FALSE); });
+}
+
+// The bar's own close button: the search bar's built-in one has no name, so a
+// screen reader could only call it "button".
+GtkWidget* close_button() {
+    auto* button = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_MENU);
+    gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+    gtk_widget_set_tooltip_text(button, find_bar_close_label());
+    atk_object_set_name(gtk_widget_get_accessible(button), find_bar_close_label());
+    return button;
+}
+
 } // namespace
 
 GtkWidget* with_find_bar(WebKitWebView* view) {
@@ -156,8 +171,9 @@ GtkWidget* with_find_bar(WebKitWebView* view) {
     auto* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     gtk_box_pack_start(GTK_BOX(row), entry, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), count, FALSE, FALSE, 0);
+    auto* close = close_button();
+    gtk_box_pack_start(GTK_BOX(row), close, FALSE, FALSE, 0);
     auto* bar = gtk_search_bar_new();
-    gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(bar), TRUE);
     gtk_search_bar_connect_entry(GTK_SEARCH_BAR(bar), GTK_ENTRY(entry));
     gtk_container_add(GTK_CONTAINER(bar), row);
 
@@ -170,6 +186,7 @@ GtkWidget* with_find_bar(WebKitWebView* view) {
     g_signal_connect(entry, "search-changed", G_CALLBACK(text_changed), find);
     g_signal_connect(entry, "key-press-event", G_CALLBACK(entry_key_pressed), find);
     g_signal_connect(bar, "notify::search-mode-enabled", G_CALLBACK(mode_changed), find);
+    g_signal_connect(close, "clicked", G_CALLBACK(close_clicked), find);
     return box;
 }
 

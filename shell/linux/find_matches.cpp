@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "shell/linux/find_matches.h"
 
+#include "shell/translation.h"
+
 namespace palvenor {
 
 std::string match_count_text(unsigned count) {
     if (count == 0) {
-        return "No matches";
-    }
-    if (count == 1) {
-        return "1 match";
+        return translated("No matches");
     }
     if (count > most_counted_matches) {
-        return "More than " + std::to_string(most_counted_matches) + " matches";
+        return with_count(translated("More than {count} matches"), most_counted_matches);
     }
-    return std::to_string(count) + " matches";
+    return with_count(translated_plural("{count} match", "{count} matches", count), count);
+}
+
+const char* find_bar_close_label() {
+    return translated("Close the find bar");
 }
 
 } // namespace palvenor

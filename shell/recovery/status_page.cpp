@@ -3,6 +3,7 @@
 
 #include "context/app_constants.h"
 #include "generated/status_page_template.h"
+#include "shell/translation.h"
 
 namespace palvenor {
 
@@ -44,15 +45,21 @@ void replace_all(std::string& text, std::string_view marker, std::string_view va
 std::string_view status_page_message(StatusPage page) {
     switch (page) {
     case StatusPage::offline:
-        return "You are offline; Palvenor will connect again as soon as the network is back.";
+        return translated(
+            "You are offline; Palvenor will connect again as soon as the network is back.");
     case StatusPage::unreachable:
-        return "Palvenor cannot reach the service right now.";
+        return translated("Palvenor cannot reach the service right now.");
     case StatusPage::insecure:
-        return "The connection to the service is not secure, so Palvenor did not open it.";
+        return translated(
+            "The connection to the service is not secure, so Palvenor did not open it.");
     case StatusPage::stopped:
-        return "This page stopped working.";
+        return translated("This page stopped working.");
     }
     return "";
+}
+
+std::string_view status_page_button() {
+    return translated("Try again");
 }
 
 std::string status_page_button_script() {
@@ -63,9 +70,12 @@ std::string status_page_button_script() {
 
 std::string status_page_html(StatusPage page) {
     std::string html(pages::status_page_html);
+    // Translators: the language code (BCP 47) of your translation, such as
+    // "tr"; it tells screen readers how to speak the status page.
+    replace_all(html, "{{language}}", html_text(translated("en")));
     replace_all(html, "{{product}}", html_text(app_constants::product_name));
     replace_all(html, "{{message}}", html_text(status_page_message(page)));
-    replace_all(html, "{{button}}", html_text(status_page_button));
+    replace_all(html, "{{button}}", html_text(status_page_button()));
     return html;
 }
 

@@ -18,6 +18,10 @@ struct BuildSettings {
     // identifier. The demo has its own, so it never shares cookies or a
     // running instance with the real program.
     std::string_view application_id = {};
+    // The folder of the catalogues of the program's own texts (po/): the
+    // system's for the shipped program, the build's for the test and demo
+    // programs.
+    const char* locale_folder = "";
 };
 
 extern const BuildSettings build_settings;

@@ -7,6 +7,7 @@
 #include "context/generated_context.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
+#include "shell/translation.h"
 #include "src/lib/build_settings.h"
 #include "src/lib/program_parts.h"
 #include "src/lib/start_failure.h"
@@ -82,6 +83,7 @@ GeneratedContext build_context_on_context_thread() {
 } // namespace
 
 void run() {
+    bind_translations(build_settings.locale_folder);
     auto builder = AppBuilder::create();
     if (!builder) {
         fail_start(builder.error());

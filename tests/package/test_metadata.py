@@ -1,15 +1,23 @@
 # SPDX-License-Identifier: MIT
 """What desktops and software centres read from the package: the icon theme's
 stars, which must all be the one drawn as the scalable SVG, and the desktop
-entry and AppStream data, which their validators must pass without a word."""
+entry and AppStream data as the build makes them with their translations,
+which their validators must pass without a word."""
 
+import configparser
+import os
 import subprocess
+import xml.etree.ElementTree as ElementTree
 import unittest
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 ICONS = REPO / "icons"
-PACKAGING = REPO / "packaging"
+# The desktop entry and AppStream data with their translations (po/).
+MERGED = Path(os.environ.get("PALVENOR_BUILD_DIR") or REPO / "build" / "release") / "po"
+DESKTOP_ENTRY = MERGED / "palvenor.desktop"
+METAINFO = MERGED / "org.palvenor.desktop.metainfo.xml"
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 SCALABLE = ICONS / "hicolor" / "scalable.svg"
 
 # Each size of the icon theme and the image installed for it.
@@ -75,10 +83,33 @@ class ValidatorTest(unittest.TestCase):
         # Without the network: it would otherwise try to fetch the home page
         # and the screenshot.
         self.assertSilentSuccess(["appstreamcli", "validate", "--pedantic", "--no-net",
-                                  str(PACKAGING / "org.palvenor.desktop.metainfo.xml")])
+                                  str(METAINFO)])
 
     def test_desktop_entry_passes_validation(self):
-        self.assertSilentSuccess(["desktop-file-validate", str(PACKAGING / "palvenor.desktop")])
+        self.assertSilentSuccess(["desktop-file-validate", str(DESKTOP_ENTRY)])
+
+
+class TranslationTest(unittest.TestCase):
+    def test_the_desktop_entry_speaks_english_and_turkish(self):
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(DESKTOP_ENTRY, encoding="utf-8")
+        fields = entry["Desktop Entry"]
+        self.assertEqual(
+            {key: fields.get(key) for key in ("Name", "Name[tr]", "Comment", "Comment[tr]")},
+            {"Name": "Palvenor", "Name[tr]": "Palvenor",
+             "Comment": "Desktop client of the Palvenor web service",
+             "Comment[tr]": "Palvenor web hizmetinin masaüstü istemcisi"})
+
+    def test_the_appstream_summary_and_description_speak_english_and_turkish(self):
+        component = ElementTree.parse(METAINFO).getroot()
+        summaries = {summary.get(XML_LANG): summary.text for summary in component.iter("summary")}
+        self.assertEqual(summaries, {None: "Desktop client of the Palvenor web service",
+                                     "tr": "Palvenor web hizmetinin masaüstü istemcisi"})
+        paragraphs = {paragraph.get(XML_LANG) for paragraph in component.find("description")}
+        self.assertEqual(paragraphs, {None, "tr"})
+        # The product's name is the same in every language.
+        self.assertEqual([name.text for name in component.iter("name")], ["Palvenor"])
 
 
 if __name__ == "__main__":

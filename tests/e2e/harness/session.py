@@ -48,11 +48,14 @@ class Xvfb:
 # without a desktop they stall start-up for up to GTK's 25 s D-Bus timeout when
 # several programs start at once, and outlive the test. Without activation
 # GTK is told at once that no portal is there and uses its own dialogs.
+# The bus listens on a file in the test's folder rather than on an abstract
+# socket, so that a program in a network namespace of its own (an offline
+# machine) still reaches it.
 SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:dir={folder}</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -68,7 +71,7 @@ class SessionBus:
 
     def __init__(self, config_folder):
         config = Path(config_folder) / "session-bus.conf"
-        config.write_text(SESSION_BUS_CONFIG)
+        config.write_text(SESSION_BUS_CONFIG.format(folder=config_folder))
         self._process = subprocess.Popen(
             ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
              "--print-address=1"],
@@ -184,7 +187,8 @@ class Session:
             if name in os.environ:
                 environment[name] = os.environ[name]
         environment.update(extra or {})
-        return environment
+        # None in `extra` takes the variable away (a Wayland run has no DISPLAY).
+        return {name: value for name, value in environment.items() if value is not None}
 
     def start(self, command=None, extra_environment=None):
         """Starts `command` (default: the program under test) and returns its App."""

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace palvenor {
+
+// The gettext domain of the program's own texts: its catalogues are
+// <locale folder>/<language>/LC_MESSAGES/palvenor.mo.
+inline constexpr const char* text_domain = "palvenor";
+
+// Takes the language of the messages from the user's locale (LANGUAGE,
+// LC_ALL, LC_MESSAGES, LANG, as GLib and gettext read them) and looks the
+// program's texts up in the catalogues under `locale_folder`. Only names the
+// folder: a catalogue is read when its first text is asked for, so binding
+// costs start-up nothing. Texts asked for before this, or in a language
+// without a catalogue, stay English.
+void bind_translations(const char* locale_folder);
+
+// The text in the user's language. Its English form is the key; xgettext
+// finds the calls by this name.
+const char* translated(const char* english);
+
+// The form of the text for `count` in the user's language: `one` and `other`
+// are the English singular and plural.
+const char* translated_plural(const char* one, const char* other, unsigned long count);
+
+// `text` with every "{count}" replaced by the decimal `count`: the number goes
+// into a translated text without the text ever being read as a format.
+std::string with_count(std::string_view text, unsigned long count);
+
+} // namespace palvenor

@@ -1,0 +1,98 @@
+# SPDX-License-Identifier: MIT
+"""The program's own texts in the user's language: on a machine that is
+offline, the status page says its sentence in English or Turkish as the
+locale says, while the menu keeps its fixed titles and the About dialog its
+name and version in every language."""
+
+import os
+import subprocess
+import unittest
+
+from harness import html_page, program_path
+from harness.accessibility import AccessibleTestCase, find
+from harness.status_page import LIGHT_BACKGROUND
+
+MENUS = {
+    "Palvenor": ["About Palvenor", "", "Hide Palvenor", "", "Quit Palvenor"],
+    "File": ["Close Window"],
+    "Edit": ["Undo", "Redo", "", "Cut", "Copy", "Paste", "Select All"],
+    "View": ["Toggle Full Screen"],
+    "Window": ["Minimize", "Zoom", "", "Close Window"],
+    "Help": [],
+}
+
+# (locale, the offline sentence, the button) as the user reads them.
+LANGUAGES = [
+    ("C.UTF-8",
+     "You are offline; Palvenor will connect again as soon as the network is back.",
+     "Try again"),
+    ("tr_TR.UTF-8",
+     "Çevrimdışısınız; ağ geri gelir gelmez Palvenor yeniden bağlanacak.",
+     "Yeniden dene"),
+]
+
+
+def menus_of(tree):
+    [bar] = find(tree, "menu bar")
+    return {menu["name"]: [item["name"] for item in menu["children"]]
+            for menu in bar["children"]}
+
+
+def about_dialog_texts(tree):
+    """The texts that the About dialog shows, or None while it is not open."""
+    dialogs = [node for node in find(tree, "dialog") if "showing" in node["states"]]
+    if not dialogs:
+        return None
+    return [label["name"] for label in find(dialogs[0], "label") if "showing" in label["states"]]
+
+
+def offline(command):
+    """The command in a network namespace of its own: a machine whose only
+    network is a loopback that is down, which the system reports as offline."""
+    private = [] if os.getuid() == 0 else ["--map-current-user"]
+    return ["unshare", "--net", *private, *command]
+
+
+class OfflineLanguageTest(AccessibleTestCase):
+    routes = {"palvenor.test/": html_page("<script>report('home', 1)</script>")}
+
+    def setUp(self):
+        super().setUp()
+        # The Turkish locale, made for this test where the system has none.
+        self.locales = self.home.path / "locales"
+        self.locales.mkdir()
+        made = subprocess.run(["localedef", "-i", "tr_TR", "-f", "UTF-8",
+                               str(self.locales / "tr_TR.UTF-8")],
+                              capture_output=True, text=True, timeout=120, check=False)
+        if made.returncode != 0:
+            self.skipTest(f"the tr_TR.UTF-8 locale cannot be made here: {made.stderr.strip()}")
+        probe = subprocess.run(offline(["true"]), capture_output=True, text=True, timeout=60,
+                               check=False)
+        self.assertEqual(probe.returncode, 0, f"no network namespace: {probe.stderr}")
+
+    def test_the_offline_page_speaks_the_locales_language_and_the_menu_stays(self):
+        for locale, sentence, button in LANGUAGES:
+            with self.subTest(locale=locale):
+                app = self.start_accessible(offline([program_path()]), {
+                    "LANG": locale, "LOCPATH": str(self.locales)})
+                window = self.x.wait_for_window(name="^Palvenor$")
+                geometry = self.x.geometry(window)
+                self.x.wait_for_colour(LIGHT_BACKGROUND, geometry,
+                                       self.home.path / f"offline-{locale}.png", share=0.8,
+                                       timeout=60)
+                tree = self.bus.wait_for(app, lambda tree: find(tree, "push button", button),
+                                         f"{locale} status page")
+                self.assertEqual([node["text"] for node in find(tree, "paragraph")], [sentence])
+                self.assertEqual(menus_of(tree), MENUS)
+                self.assertEqual(self.service.requests(), [])
+
+                self.assertTrue(self.bus.activate(app, "menu item", "About Palvenor"))
+                tree = self.bus.wait_for(app, about_dialog_texts, "About dialog")
+                self.assertEqual(about_dialog_texts(tree), ["Palvenor", "0.1.0"])
+                self.x.key("ctrl+q", window=window)
+                self.assertEqual(app.wait(timeout=30), 0)
+                self.x.wait_for_no_window(name="^Palvenor$")
+
+
+if __name__ == "__main__":
+    unittest.main()
