@@ -8,7 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .session import _end
+from .processes import end_process
 from .testcase import HarnessTestCase
 
 BUS_LAUNCHER = Path("/usr/libexec/at-spi-bus-launcher")
@@ -68,7 +68,7 @@ class AccessibilityBus:
             os.killpg(self._process.pid, 15)
         except ProcessLookupError:
             pass
-        _end(self._process)
+        end_process(self._process)
 
     def _read(self, *arguments):
         completed = subprocess.run([SYSTEM_PYTHON, str(READER), *arguments],

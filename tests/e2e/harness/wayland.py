@@ -9,7 +9,7 @@ each window full size in weston's output."""
 import subprocess
 import time
 
-from .session import _end
+from .processes import end_process
 
 SOCKET = "palvenor-wayland"
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 1300, 900
@@ -40,4 +40,4 @@ class NestedWeston:
         return {"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": SOCKET, "DISPLAY": None}
 
     def close(self):
-        _end(self._process)
+        end_process(self._process)
