@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The Debian package as `./x package` makes it, read without installing it:
-lintian has nothing to say about it, and its program is stripped with its
-symbols in the -dbgsym companion.
+lintian has nothing to say about it, and its program is stripped and hardened
+with its symbols in the -dbgsym companion.
 """
 
 import re
@@ -43,6 +43,28 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(identifier, build_id(BUILD / "src" / PACKAGE))
         symbols = f"./usr/lib/debug/.build-id/{identifier[:2]}/{identifier[2:]}.debug"
         self.assertIn(symbols, run("dpkg-deb", "-c", str(self.dbgsym)))
+
+    def test_program_has_every_hardening_feature(self):
+        # hardening-check fails on any feature it does not find. Control-flow
+        # protection shows only when every object linked in has it, and
+        # Debian 12's C library start files have not: there it is seen in the
+        # program's own code, whose functions begin with an end-branch marker.
+        if start_files_lack_control_flow_protection():
+            report = run("hardening-check", "--nocfprotection", str(self.program))
+            main = run("objdump", "--disassemble=main", str(BUILD / "src" / PACKAGE))
+            self.assertRegex(main, r"<main>:\n\s+[0-9a-f]+:\s+(?:[0-9a-f]{2} )+\s*endbr64")
+        else:
+            report = run("hardening-check", str(self.program))
+        print(f"hardening-check:\n{report}", file=sys.stderr)
+
+
+def start_files_lack_control_flow_protection():
+    """Whether one of the C library's start files, which the linker adds to
+    every program, has no note of control-flow protection."""
+    start_files = [run("gcc", f"-print-file-name={name}").strip()
+                   for name in ("Scrt1.o", "crti.o", "crtn.o")]
+    return any("x86 feature: IBT, SHSTK" not in run("readelf", "--notes", path)
+               for path in start_files)
 
 
 if __name__ == "__main__":
