@@ -1,17 +1,90 @@
 # SPDX-License-Identifier: MIT
 """The Debian package as `./x package` makes it, read without installing it:
-lintian has nothing to say about it, and its program is stripped and hardened
-with its symbols in the -dbgsym companion.
+lintian has nothing to say about it, its program is stripped and hardened with
+its symbols in the -dbgsym companion, and its control fields are those a
+Debian reviewer accepts.
 """
 
+import gzip
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 from debian_package import BUILD, PACKAGE, build_id, make_packages, run
+
+# Bounds below the first version ever released under a library package's
+# name, which every version of it meets (libsoup 3's symbols file dates its
+# symbols to libsoup 2).
+FIRST_VERSIONS = {"libsoup-3.0-0": "3.0"}
+
+
+def control_field(deb, field):
+    return run("dpkg-deb", "--field", str(deb), field).strip()
+
+
+def relations(field):
+    """The relations of a Depends-like field, each a list of (name, bound)
+    alternatives, the bound as (operator, version) or None."""
+    parsed = []
+    for relation in filter(None, (part.strip() for part in field.split(","))):
+        alternatives = []
+        for alternative in relation.split("|"):
+            match = re.fullmatch(r"\s*([^\s(]+)\s*(?:\(\s*([<>=]+)\s*([^)\s]+)\s*\))?\s*",
+                                 alternative)
+            alternatives.append((match.group(1), (match.group(2), match.group(3))
+                                 if match.group(2) else None))
+        parsed.append(alternatives)
+    return parsed
+
+
+def installed_relations():
+    """For each installed package, and each name another one provides, the
+    names its Depends, Pre-Depends and Recommends mention."""
+    listing = run("dpkg-query", "-W", "-f=${Package}\t${db:Status-Status}\t${Provides}\t"
+                  "${Depends}, ${Pre-Depends}, ${Recommends}\n")
+    mentioned = {}
+    for line in listing.splitlines():
+        package, status, provides, fields = line.split("\t")
+        if status != "installed":
+            continue
+        names = [name.split(":")[0] for relation in relations(fields)
+                 for name, _ in relation]
+        mentioned.setdefault(package, []).extend(names)
+        for provided in relations(provides):
+            mentioned.setdefault(provided[0][0], []).append(package)
+    return mentioned
+
+
+def pulled_in(roots, mentioned):
+    """Every name that installing `roots` brings in or asks for, the roots
+    left out."""
+    seen, pending = set(), [name for root in roots for name in mentioned.get(root, [])]
+    while pending:
+        name = pending.pop()
+        if name not in seen:
+            seen.add(name)
+            pending.extend(mentioned.get(name, []))
+    return seen
+
+
+def library_packages(program):
+    """The packages that hold the shared libraries `program` links."""
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]",
+                        run("readelf", "--dynamic", str(program)))
+    owners = set()
+    for library in needed:
+        for line in run("dpkg-query", "--search", f"*/{library}").splitlines():
+            owners.update(owner.strip().split(":")[0] for owner in line.split(": ")[0].split(","))
+    return owners
+
+
+def version_at_least(version, floor):
+    return subprocess.run(["dpkg", "--compare-versions", version, "ge", floor]).returncode == 0
+
 
 
 class PackageTest(unittest.TestCase):
@@ -29,11 +102,11 @@ class PackageTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def test_lintian_finds_no_error_and_no_warning(self):
+    def test_lintian_has_nothing_to_say(self):
         output = run("lintian", "--pedantic", "--display-info", str(self.deb), str(self.dbgsym))
         print(f"lintian --pedantic:\n{output}", file=sys.stderr)
-        complaints = [line for line in output.splitlines() if re.match(r"[EW]: ", line)]
-        self.assertEqual(complaints, [])
+        tags = [line for line in output.splitlines() if re.match(r"[A-Z]: ", line)]
+        self.assertEqual(tags, [])
 
     def test_program_is_stripped_and_its_symbols_are_in_the_dbgsym_package(self):
         self.assertEqual(run("file", "-b", str(self.program)).strip().split(", ")[-1],
@@ -56,6 +129,36 @@ class PackageTest(unittest.TestCase):
         else:
             report = run("hardening-check", str(self.program))
         print(f"hardening-check:\n{report}", file=sys.stderr)
+
+
+    def test_version_is_the_changelogs_with_a_debian_revision(self):
+        version = control_field(self.deb, "Version")
+        self.assertRegex(version, r"^\d+\.\d+\.\d+-\d+$")
+        changelog = self.unpacked / "usr" / "share" / "doc" / PACKAGE / "changelog.Debian.gz"
+        first_line = gzip.decompress(changelog.read_bytes()).decode().splitlines()[0]
+        self.assertTrue(first_line.startswith(f"{PACKAGE} ({version}) "), first_line)
+        self.assertEqual(control_field(self.dbgsym, "Version"), version)
+        self.assertEqual(control_field(self.dbgsym, "Depends"), f"{PACKAGE} (= {version})")
+
+    def test_relations_name_nothing_the_libraries_bring_already(self):
+        depends = relations(control_field(self.deb, "Depends"))
+        recommends = relations(control_field(self.deb, "Recommends"))
+        libraries = library_packages(BUILD / "src" / PACKAGE)
+        mentioned = installed_relations()
+        for relation in depends + recommends:
+            names = [name for name, _ in relation]
+            if names[0] in libraries:
+                continue
+            others = [other[0][0] for other in depends if other is not relation]
+            with self.subTest(relation=names):
+                self.assertFalse(set(names) & pulled_in(others, mentioned))
+
+    def test_no_bound_is_met_by_every_version(self):
+        for relation in relations(control_field(self.deb, "Depends")):
+            for name, bound in relation:
+                if bound and name in FIRST_VERSIONS:
+                    with self.subTest(name=name, bound=bound):
+                        self.assertTrue(version_at_least(bound[1], FIRST_VERSIONS[name]))
 
 
 def start_files_lack_control_flow_protection():
