@@ -1,25 +1,40 @@
 # SPDX-License-Identifier: MIT
 """The Debian package as `./x package` makes it, read without installing it:
-lintian has nothing to say about it, its program is stripped and hardened with
-its symbols in the -dbgsym companion, and its control fields are those a
-Debian reviewer accepts.
+made twice from one commit it is the same to the byte, lintian has nothing to
+say about it, its program is stripped and hardened with its symbols in the
+-dbgsym companion, and its control fields are those a Debian reviewer accepts.
 """
 
 import gzip
+import hashlib
+import io
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import unittest
 from pathlib import Path
 
-from debian_package import BUILD, PACKAGE, build_id, make_packages, run
+from debian_package import BUILD, PACKAGE, REPO, build_id, make_packages, run
 
 # Bounds below the first version ever released under a library package's
 # name, which every version of it meets (libsoup 3's symbols file dates its
 # symbols to libsoup 2).
 FIRST_VERSIONS = {"libsoup-3.0-0": "3.0"}
+
+
+def sha256(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def tar_members(package):
+    """The (path, mtime) of each member of the package's file system archive."""
+    archive = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(package)], capture_output=True,
+                             check=True).stdout
+    with tarfile.open(fileobj=io.BytesIO(archive)) as members:
+        return [(member.name, member.mtime) for member in members]
 
 
 def control_field(deb, field):
@@ -60,8 +75,8 @@ def installed_relations():
 
 
 def pulled_in(roots, mentioned):
-    """Every name that installing `roots` brings in or asks for, the roots
-    left out."""
+    """Every name that installing `roots` brings in or asks for, through the
+    Depends, Pre-Depends and Recommends of each package on the way."""
     seen, pending = set(), [name for root in roots for name in mentioned.get(root, [])]
     while pending:
         name = pending.pop()
@@ -86,21 +101,38 @@ def version_at_least(version, floor):
     return subprocess.run(["dpkg", "--compare-versions", version, "ge", floor]).returncode == 0
 
 
-
 class PackageTest(unittest.TestCase):
-    """One package, made once for the class."""
+    """The packages made twice from the same build, each into a folder of its own."""
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = Path(tempfile.mkdtemp(prefix="palvenor-package-"))
-        cls.deb, cls.dbgsym = make_packages(cls.folder)
-        cls.unpacked = cls.folder / "unpacked"
+        cls.folders = [Path(tempfile.mkdtemp(prefix="palvenor-package-")) for _ in range(2)]
+        cls.made = [make_packages(folder) for folder in cls.folders]
+        cls.deb, cls.dbgsym = cls.made[0]
+        cls.unpacked = cls.folders[0] / "unpacked"
         run("dpkg-deb", "-x", str(cls.deb), str(cls.unpacked))
         cls.program = cls.unpacked / "usr" / "bin" / PACKAGE
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        for folder in cls.folders:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_two_runs_make_the_same_packages_to_the_byte(self):
+        for first, second in zip(*self.made):
+            with self.subTest(package=first.name):
+                self.assertEqual(first.name, second.name)
+                print(f"{sha256(first)}  {first.name}", file=sys.stderr)
+                self.assertEqual(sha256(first), sha256(second))
+
+    def test_files_carry_the_last_commits_time_in_name_order(self):
+        commit_time = int(run("git", "-C", str(REPO), "log", "-1", "--format=%ct").strip())
+        for package in self.made[0]:
+            with self.subTest(package=package.name):
+                members = tar_members(package)
+                self.assertEqual({mtime for _, mtime in members}, {commit_time})
+                paths = [path for path, _ in members]
+                self.assertEqual(paths, sorted(paths))
 
     def test_lintian_has_nothing_to_say(self):
         output = run("lintian", "--pedantic", "--display-info", str(self.deb), str(self.dbgsym))
@@ -129,7 +161,6 @@ class PackageTest(unittest.TestCase):
         else:
             report = run("hardening-check", str(self.program))
         print(f"hardening-check:\n{report}", file=sys.stderr)
-
 
     def test_version_is_the_changelogs_with_a_debian_revision(self):
         version = control_field(self.deb, "Version")
