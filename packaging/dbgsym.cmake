@@ -11,6 +11,7 @@ function(run)
     set(output "${output}" PARENT_SCOPE)
 endfunction()
 
+set(version "${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 run(dpkg --print-architecture)
 set(architecture "${output}")
 run(readelf --notes "${CPACK_PALVENOR_PROGRAM}")
@@ -39,11 +40,11 @@ file(SIZE "${root}/${debug_file}" size)
 math(EXPR installed_kib "(${size} + 1023) / 1024")
 file(WRITE "${root}/DEBIAN/control" "Package: ${name}
 Source: ${CPACK_PACKAGE_NAME}
-Version: ${CPACK_PACKAGE_VERSION}
+Version: ${version}
 Architecture: ${architecture}
 Maintainer: ${CPACK_PACKAGE_CONTACT}
 Installed-Size: ${installed_kib}
-Depends: ${CPACK_PACKAGE_NAME} (= ${CPACK_PACKAGE_VERSION})
+Depends: ${CPACK_PACKAGE_NAME} (= ${version})
 Section: debug
 Priority: optional
 Auto-Built-Package: debug-symbols
@@ -51,4 +52,4 @@ Build-Ids: ${build_id}
 Description: debug symbols for ${CPACK_PACKAGE_NAME}
 ")
 run(dpkg-deb --root-owner-group --build "${root}"
-    "${CPACK_PACKAGE_DIRECTORY}/${name}_${CPACK_PACKAGE_VERSION}_${architecture}.ddeb")
+    "${CPACK_PACKAGE_DIRECTORY}/${name}_${version}_${architecture}.ddeb")

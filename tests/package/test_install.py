@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
-"""The Debian package as a user gets it: made from the release build, clean
-under lintian, installed with apt-get (pulling its dependencies), started from
-its desktop entry, and removed without a trace in /usr.
+"""The Debian package as a user gets it: made from the release build,
+installed with apt-get (pulling its dependencies), started from its desktop
+entry, and removed without a trace in /usr.
 
 It installs into this machine, so it runs only as root and only when asked:
 in CI (CI=true) or with PALVENOR_INSTALL_TEST=1. Otherwise it is skipped.
+What can be read from the package without installing it is tested in
+test_package.py, in every run.
 """
 
 import os
@@ -17,12 +19,11 @@ import time
 import unittest
 from pathlib import Path
 
+from debian_package import PACKAGE, make_packages, run
+
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 from harness import HarnessTestCase  # noqa: E402
 
-REPO = Path(__file__).resolve().parents[2]
-BUILD = Path(os.environ.get("PALVENOR_BUILD_DIR") or REPO / "build" / "release")
-PACKAGE = "palvenor"
 DESKTOP_ID = "org.palvenor.desktop"
 SKIPPED = 77  # ctest reports this exit status as a skipped test
 
@@ -37,15 +38,6 @@ def opted_in():
     if os.environ.get("CI") != "true" and os.environ.get("PALVENOR_INSTALL_TEST") != "1":
         return "it installs a package into this machine: set CI=true or PALVENOR_INSTALL_TEST=1"
     return None
-
-
-def run(*command, timeout=900, **options):
-    completed = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
-                               env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"}, **options)
-    if completed.returncode != 0:
-        raise AssertionError(f"{' '.join(command)} failed ({completed.returncode}):\n"
-                             f"{completed.stdout}\n{completed.stderr}")
-    return completed.stdout
 
 
 def installed(package):
@@ -80,44 +72,17 @@ def running(pid):
     return stat.rpartition(")")[2].split()[0] != "Z"
 
 
-def build_id(program):
-    match = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "--notes", str(program)))
-    return match.group(1) if match else None
-
-
 class InstallTest(HarnessTestCase):
-    """One package, made once for the class: each test reads it or installs it."""
-
     @classmethod
     def setUpClass(cls):
         if reason := opted_in():
             raise unittest.SkipTest(reason)
         cls.folder = Path(tempfile.mkdtemp(prefix="palvenor-package-"))
-        cls.folder.chmod(0o755)  # apt reads the package as its own user
-        run("cpack", "--config", str(BUILD / "CPackConfig.cmake"), "-B", str(cls.folder))
-        cls.deb = next(cls.folder.glob(f"{PACKAGE}_*.deb"))
-        cls.dbgsym = next(cls.folder.glob(f"{PACKAGE}-dbgsym_*.ddeb"))
+        cls.deb, _ = make_packages(cls.folder)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.folder, ignore_errors=True)
-
-    def test_lintian_finds_no_error_and_no_warning(self):
-        output = run("lintian", "--pedantic", "--display-info", str(self.deb), str(self.dbgsym))
-        print(f"lintian:\n{output}", file=sys.stderr)
-        complaints = [line for line in output.splitlines() if re.match(r"[EW]: ", line)]
-        self.assertEqual(complaints, [])
-
-    def test_program_is_stripped_and_its_symbols_are_in_the_dbgsym_package(self):
-        unpacked = self.folder / "unpacked"
-        run("dpkg-deb", "-x", str(self.deb), str(unpacked))
-        program = unpacked / "usr" / "bin" / PACKAGE
-        self.assertEqual(run("file", "-b", str(program)).strip().split(", ")[-1], "stripped")
-        identifier = build_id(program)
-        self.assertIsNotNone(identifier)
-        self.assertEqual(identifier, build_id(BUILD / "src" / PACKAGE))
-        symbols = f"./usr/lib/debug/.build-id/{identifier[:2]}/{identifier[2:]}.debug"
-        self.assertIn(symbols, run("dpkg-deb", "-c", str(self.dbgsym)))
 
     def test_install_start_from_the_desktop_entry_and_remove(self):
         if installed(PACKAGE):
