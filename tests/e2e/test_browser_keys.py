@@ -13,7 +13,6 @@ from harness import HarnessTestCase, html_page
 SETTLE_SECONDS = 1.5
 
 
-
 def measuring(keep=""):
     """Reports each time it is shown (also from the back-forward cache) with the
     page's width, which the zoom changes, then each change of that width and
@@ -52,6 +51,9 @@ class BrowserKeysTestCase(HarnessTestCase):
     def widths(self):
         return [report.value for report in self.service.reports("width")]
 
+    def keys(self):
+        return [report.value for report in self.service.reports("key")]
+
 
 class ReloadTest(BrowserKeysTestCase):
     routes = {"palvenor.test/": html_page(measuring())}
@@ -75,14 +77,19 @@ class ReloadTest(BrowserKeysTestCase):
                                  request.headers)
         self.assertEqual(len(self.page_requests()), 5)
 
+
+class KeptReloadTest(BrowserKeysTestCase):
+    routes = {"palvenor.test/": html_page(measuring(keep="F5"))}
+
     def test_a_page_that_keeps_f5_is_not_reloaded(self):
-        self.service.routes = {"palvenor.test/": html_page(measuring())}
-        self.app = self.start_app()
-        # The home page goes on to the page that keeps F5.
-        self.service.wait_for_report("load")
-        self.window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.key("ctrl+shift+r", window=self.window)
-        self.wait_for_loads(2)
+        self.start()
+        self.x.key("F5", window=self.window)
+        # A key after it that the page reports comes once the window has
+        # decided about F5 (a reload would have asked for the page by then).
+        self.x.key("x", window=self.window)
+        self.service.wait_for(lambda: self.keys() == ["F5", "x"], 30, "the keys reached the page")
+        self.assertEqual(len(self.loads()), 1)
+        self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
 
 
 class ZoomTest(BrowserKeysTestCase):
@@ -195,9 +202,6 @@ class FindBarTest(BrowserKeysTestCase):
         geometry = self.x.geometry(self.window)
         # The strip below the menu bar where the find bar opens.
         self.bar_area = type(geometry)(geometry.x, geometry.y + 20, geometry.width, 60)
-
-    def keys(self):
-        return [report.value for report in self.service.reports("key")]
 
     def selection(self):
         reports = self.service.reports("selection")
