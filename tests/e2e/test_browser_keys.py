@@ -210,37 +210,25 @@ class FindBarTest(BrowserKeysTestCase):
     def wait_for_selection(self, on):
         self.service.wait_for(lambda: self.selection() == on, 30, f"selection on {on}")
 
-    def bar_pixels(self, name):
-        image = self.x.screenshot(self.home.path / f"{name}.png")
-        area = self.bar_area
-        return [[image.pixel(x, y) for x in range(area.x, area.x + area.width)]
-                for y in range(area.y, area.y + area.height)]
+    def bar_pixels(self):
+        return self.x.pixels(self.bar_area)
 
     def wait_for_bar_change(self, name, before):
         """The bar area once it differs from `before`, and has settled."""
-        deadline = time.monotonic() + 30
-        while True:
-            pixels = self.bar_pixels(name)
-            if pixels != before:
-                time.sleep(0.5)
-                settled = self.bar_pixels(name)
-                if settled == pixels:
-                    return pixels
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the find bar did not change for {name}")
-            time.sleep(0.2)
+        return self.x.wait_for_change(self.bar_area, before, self.home.path / f"{name}.png")
 
     @staticmethod
     def rightmost_difference(pixels, baseline):
-        return max((x for row, base in zip(pixels, baseline)
-                    for x, (a, b) in enumerate(zip(row, base)) if a != b), default=-1)
+        """The column of the rightmost pixel that differs; -1 if none does."""
+        return max((offset // 3 for row, base in zip(pixels, baseline)
+                    for offset, (a, b) in enumerate(zip(row, base)) if a != b), default=-1)
 
     def test_control_f_finds_goes_next_and_previous_and_escape_closes(self):
         self.start()
         # The page is painted under the strip before the bar opens.
         self.x.wait_for_colour((255, 255, 255), self.bar_area, self.home.path / "painted.png",
                                share=0.8)
-        closed = self.bar_pixels("closed")
+        closed = self.bar_pixels()
         self.x.key("ctrl+f", window=self.window)
         empty = self.wait_for_bar_change("opened", closed)
         # The page saw Control-F first, and left it alone.
@@ -276,7 +264,7 @@ class FindBarTest(BrowserKeysTestCase):
         deadline = time.monotonic() + 10
         while again != three and time.monotonic() < deadline:
             time.sleep(0.2)
-            again = self.bar_pixels("again")
+            again = self.bar_pixels()
         self.assertTrue(again == three)
         extents = [self.rightmost_difference(pixels, empty) for pixels in (one, three, none)]
         self.assertLess(extents[0], extents[1])
