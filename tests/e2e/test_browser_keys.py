@@ -9,9 +9,6 @@ import unittest
 
 from harness import HarnessTestCase, html_page
 
-# How long a reaction that must not happen is given to show itself.
-SETTLE_SECONDS = 1.5
-
 
 def measuring(keep=""):
     """Reports each time it is shown (also from the back-forward cache) with the
@@ -163,10 +160,15 @@ class BackForwardTest(BrowserKeysTestCase):
         self.x.key("alt+Right", window=self.window)
         self.service.wait_for(lambda: self.paths() == ["/", "/second", "/", "/second"], 30,
                               "forward")
-        # Nothing further ahead: Alt-Right stays.
+        # Nothing further ahead: Alt-Right stays. A key after it that the page
+        # reports comes once the window has done what it does for Alt-Right.
         self.x.key("alt+Right", window=self.window)
-        time.sleep(SETTLE_SECONDS)
+        self.x.key("x", window=self.window)
+        self.service.wait_for(lambda: "x" in self.keys(), 30, "the page got no key")
         self.assertEqual(len(self.paths()), 4)
+        # Back and forward came from the back-forward cache: nothing was fetched again.
+        self.assertEqual([len(self.service.requests(host="palvenor.test", path=path))
+                          for path in ("/", "/second")], [1, 1])
 
 
 # Three needles in a haystack (below the strip where the find bar opens), and a watcher that reports which one the
