@@ -9,10 +9,6 @@ import unittest
 
 from harness import HarnessTestCase, html_page
 
-# How long a reaction that must not happen is given to show itself.
-SETTLE_SECONDS = 1.5
-
-
 
 def measuring(keep=""):
     """Reports each time it is shown (also from the back-forward cache) with the
@@ -52,6 +48,9 @@ class BrowserKeysTestCase(HarnessTestCase):
     def widths(self):
         return [report.value for report in self.service.reports("width")]
 
+    def keys(self):
+        return [report.value for report in self.service.reports("key")]
+
 
 class ReloadTest(BrowserKeysTestCase):
     routes = {"palvenor.test/": html_page(measuring())}
@@ -75,14 +74,19 @@ class ReloadTest(BrowserKeysTestCase):
                                  request.headers)
         self.assertEqual(len(self.page_requests()), 5)
 
+
+class KeptReloadTest(BrowserKeysTestCase):
+    routes = {"palvenor.test/": html_page(measuring(keep="F5"))}
+
     def test_a_page_that_keeps_f5_is_not_reloaded(self):
-        self.service.routes = {"palvenor.test/": html_page(measuring())}
-        self.app = self.start_app()
-        # The home page goes on to the page that keeps F5.
-        self.service.wait_for_report("load")
-        self.window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.key("ctrl+shift+r", window=self.window)
-        self.wait_for_loads(2)
+        self.start()
+        self.x.key("F5", window=self.window)
+        # A key after it that the page reports comes once the window has
+        # decided about F5 (a reload would have asked for the page by then).
+        self.x.key("x", window=self.window)
+        self.service.wait_for(lambda: self.keys() == ["F5", "x"], 30, "the keys reached the page")
+        self.assertEqual(len(self.loads()), 1)
+        self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
 
 
 # Reports every key and every wheel event it gets, each with the page's width
@@ -167,10 +171,15 @@ class BackForwardTest(BrowserKeysTestCase):
         self.x.key("alt+Right", window=self.window)
         self.service.wait_for(lambda: self.paths() == ["/", "/second", "/", "/second"], 30,
                               "forward")
-        # Nothing further ahead: Alt-Right stays.
+        # Nothing further ahead: Alt-Right stays. A key after it that the page
+        # reports comes once the window has done what it does for Alt-Right.
         self.x.key("alt+Right", window=self.window)
-        time.sleep(SETTLE_SECONDS)
+        self.x.key("x", window=self.window)
+        self.service.wait_for(lambda: "x" in self.keys(), 30, "the page got no key")
         self.assertEqual(len(self.paths()), 4)
+        # Back and forward came from the back-forward cache: nothing was fetched again.
+        self.assertEqual([len(self.service.requests(host="palvenor.test", path=path))
+                          for path in ("/", "/second")], [1, 1])
 
 
 # Three needles in a haystack (below the strip where the find bar opens), and a watcher that reports which one the
@@ -207,9 +216,6 @@ class FindBarTest(BrowserKeysTestCase):
         # The strip below the menu bar where the find bar opens.
         self.bar_area = type(geometry)(geometry.x, geometry.y + 20, geometry.width, 60)
 
-    def keys(self):
-        return [report.value for report in self.service.reports("key")]
-
     def selection(self):
         reports = self.service.reports("selection")
         return reports[-1].value if reports else None
@@ -217,37 +223,25 @@ class FindBarTest(BrowserKeysTestCase):
     def wait_for_selection(self, on):
         self.service.wait_for(lambda: self.selection() == on, 30, f"selection on {on}")
 
-    def bar_pixels(self, name):
-        image = self.x.screenshot(self.home.path / f"{name}.png")
-        area = self.bar_area
-        return [[image.pixel(x, y) for x in range(area.x, area.x + area.width)]
-                for y in range(area.y, area.y + area.height)]
+    def bar_pixels(self):
+        return self.x.pixels(self.bar_area)
 
     def wait_for_bar_change(self, name, before):
         """The bar area once it differs from `before`, and has settled."""
-        deadline = time.monotonic() + 30
-        while True:
-            pixels = self.bar_pixels(name)
-            if pixels != before:
-                time.sleep(0.5)
-                settled = self.bar_pixels(name)
-                if settled == pixels:
-                    return pixels
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the find bar did not change for {name}")
-            time.sleep(0.2)
+        return self.x.wait_for_change(self.bar_area, before, self.home.path / f"{name}.png")
 
     @staticmethod
     def rightmost_difference(pixels, baseline):
-        return max((x for row, base in zip(pixels, baseline)
-                    for x, (a, b) in enumerate(zip(row, base)) if a != b), default=-1)
+        """The column of the rightmost pixel that differs; -1 if none does."""
+        return max((offset // 3 for row, base in zip(pixels, baseline)
+                    for offset, (a, b) in enumerate(zip(row, base)) if a != b), default=-1)
 
     def test_control_f_finds_goes_next_and_previous_and_escape_closes(self):
         self.start()
         # The page is painted under the strip before the bar opens.
         self.x.wait_for_colour((255, 255, 255), self.bar_area, self.home.path / "painted.png",
                                share=0.8)
-        closed = self.bar_pixels("closed")
+        closed = self.bar_pixels()
         self.x.key("ctrl+f", window=self.window)
         empty = self.wait_for_bar_change("opened", closed)
         # The page saw Control-F first, and left it alone.
@@ -283,7 +277,7 @@ class FindBarTest(BrowserKeysTestCase):
         deadline = time.monotonic() + 10
         while again != three and time.monotonic() < deadline:
             time.sleep(0.2)
-            again = self.bar_pixels("again")
+            again = self.bar_pixels()
         self.assertTrue(again == three)
         extents = [self.rightmost_difference(pixels, empty) for pixels in (one, three, none)]
         self.assertLess(extents[0], extents[1])

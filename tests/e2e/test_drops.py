@@ -6,7 +6,6 @@ small helper window (palvenor-drag-source, built beside the test program),
 driven with xdotool; the helper tells whether its drop was taken."""
 
 import subprocess
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page, program_path
@@ -14,8 +13,6 @@ from harness import HarnessTestCase, html_page, program_path
 HELPER = program_path().parent / "palvenor-drag-source"
 # The helper's window sits at the top-left corner of the screen, 200 x 150.
 HELPER_POINT = (100, 75)
-# How long the page is given to show what it saw.
-SETTLE_SECONDS = 1.5
 
 # Records every drag event it could see, anywhere, and reports them.
 WATCHING_PAGE = html_page("""
@@ -31,6 +28,8 @@ WATCHING_PAGE = html_page("""
           }, true);
         }
       }
+      // Keys go in the same list: one seen after a drag comes after its events.
+      window.addEventListener('keydown', function (event) { seen.push(event.key); });
       window.addEventListener('pageshow', function () { report('shown', location.href); });
       setInterval(function () {
         if (seen.length) { report('seen', seen); seen = []; }
@@ -50,8 +49,8 @@ class DropTestCase(HarnessTestCase):
         self.dropped.write_text("dropped")
         self.app = self.start_app()
         self.service.wait_for_report("shown")
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.window_geometry = self.x.geometry(window)
+        self.window = self.x.wait_for_window(name="^Palvenor$")
+        self.window_geometry = self.x.geometry(self.window)
 
     def start_helper(self, *offer):
         helper = self.start_app(command=[HELPER, *offer])
@@ -82,8 +81,10 @@ class DropTestCase(HarnessTestCase):
         self.assertEqual(helper.stdout().split(), ["ready", outcome, "ended"])
 
     def assertPageSawNothingAndStayed(self):
-        time.sleep(SETTLE_SECONDS)
-        self.assertEqual([report.value for report in self.service.reports("seen")], [])
+        # A key after the drag: the page sees it after any event of the drag.
+        self.x.key("x", window=self.window)
+        self.service.wait_for(lambda: self.service.reports("seen"), 30, "the page saw no key")
+        self.assertEqual([report.value for report in self.service.reports("seen")], [["x"]])
         self.assertEqual([report.value for report in self.service.reports("shown")],
                          ["http://palvenor.test/"])
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)

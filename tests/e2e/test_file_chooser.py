@@ -4,7 +4,6 @@ window; several files when the input allows several, the chosen files handed
 to the page, none when the chooser is cancelled."""
 
 import subprocess
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -23,6 +22,11 @@ def input_page(attributes):
         report('files', files);
       }});
       input.addEventListener('cancel', function () {{ report('cancelled', input.files.length); }});
+      // The page's presses and keys in their order, all of them in each report.
+      var heard = [];
+      function hear(what) {{ heard.push(what); report('heard', heard.slice()); }}
+      document.addEventListener('mousedown', function () {{ hear('press'); }});
+      document.addEventListener('keydown', function (event) {{ hear(event.key); }});
       report('home', true);
     </script>
     """)
@@ -41,41 +45,59 @@ class FileChooserTestCase(HarnessTestCase):
 
     def open_chooser(self, at=(300, 300)):
         """Clicks the page (a new place each time: xdotool waits for a motion)
-        and gives the chooser window that opens."""
+        and gives the chooser window that opens, once it is drawn."""
         self.x.focus(self.window)
-        # Longer than a click that only activates the window.
-        time.sleep(0.5)
         geometry = self.x.geometry(self.window)
-        self.x.click(geometry.x + at[0], geometry.y + at[1])
-        deadline = time.monotonic() + 30
-        while not (others := [w for w in self.x.search(pid=self.app.pid) if w != self.window]):
-            if time.monotonic() > deadline:
-                self.fail("no file chooser opened")
-            time.sleep(0.2)
+        # A click that comes right after the window became active only
+        # activates it: a key after each click shows whether the page heard
+        # it (the chooser, once open, takes the key instead).
+        for offset in range(0, 50, 10):
+            known = len(self.heard())
+            self.x.click(geometry.x + at[0] + offset, geometry.y + at[1] + offset)
+            self.x.key("shift")
+            self.service.wait_for(lambda: len(self.heard()) > known, 30, "the page heard nothing")
+            if "press" in self.heard()[known:]:
+                break
+        self.service.wait_for(lambda: len(self.x.search(pid=self.app.pid)) > 1, 30,
+                              "no file chooser opened")
+        others = [w for w in self.x.search(pid=self.app.pid) if w != self.window]
         self.assertEqual(len(others), 1)
+        self.chooser_area = self.x.geometry(others[0])
+        self.chooser_pixels(None, "opened")
         return others[0]
 
+    def heard(self):
+        return max((report.value for report in self.service.reports("heard")), key=len,
+                   default=[])
+
+    def chooser_pixels(self, before, name):
+        """The chooser once it shows something other than `before`, all drawn."""
+        return self.x.wait_for_change(self.chooser_area, before, self.home.path / f"{name}.png")
+
     def enter_location(self, chooser, text):
-        """Types `text` into the chooser's location entry and presses Return."""
+        """Types `text` into the chooser's location entry and presses Return;
+        gives the chooser as it was just before the Return."""
+        before = self.x.pixels(self.chooser_area)
         # The entry opens on Control-L; keys typed while it opens would be lost.
         self.x.key("ctrl+l", window=chooser)
-        time.sleep(0.5)
+        opened = self.chooser_pixels(before, "location")
         subprocess.run(["xdotool", "type", "--delay", "20", text],
                        env={"DISPLAY": self.x.display, "PATH": "/usr/bin:/bin"}, timeout=30,
                        check=True)
         # The entry completes what was typed as it goes; a Return that comes
         # before it is done takes the text as it was a moment before.
-        time.sleep(1)
+        typed = self.chooser_pixels(opened, "typed")
         self.x.key("Return", window=chooser)
+        return typed
 
     def choose_everything_in_folder(self, chooser):
         """Goes into the folder through the location entry, selects all (as far
         as the chooser lets it) and opens."""
-        self.enter_location(chooser, f"{self.folder}/")
-        time.sleep(1)
-        self.x.key("ctrl+a", window=chooser)
-        time.sleep(0.5)
-        self.x.key("Return", window=chooser)
+        typed = self.enter_location(chooser, f"{self.folder}/")
+        self.chooser_pixels(typed, "listed")
+        # One window handles its keys in turn: the Return opens what Control-A
+        # selected.
+        self.x.key("ctrl+a Return", window=chooser)
 
 
 class MultipleTest(FileChooserTestCase):

@@ -33,8 +33,16 @@ class EndingTest(HarnessTestCase):
         first = self.start_app()
         self.service.wait_for_report("home")
         window = self.x.wait_for_window(name="^Palvenor$")
+        # Another window has the focus; the second launch brings the running
+        # window forward.
+        self.start_app(["xmessage", "-geometry", "+0+0", "holds the focus"])
+        holder = self.x.wait_for_window(name="^xmessage$")
+        self.x.focus(holder)
+        self.service.wait_for(lambda: self.x.focused_window() == holder, 10, "no focus moved")
         second = self.start_app()
         self.assertEqual(second.wait(timeout=30), 0)
+        self.service.wait_for(lambda: self.x.focused_window() == window, 30,
+                              "the running window was not brought forward")
         self.assertTrue(first.running())
         self.assertEqual(self.x.search(name="^Palvenor$"), [window])
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)

@@ -3,7 +3,6 @@
 window, what goes to the system opener (the recorder here) and what is refused."""
 
 import json
-import time
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
@@ -145,6 +144,7 @@ class FrameTest(HarnessTestCase):
             <iframe srcdoc="<script src='/__harness.js'></script>
                             <script>report('srcdoc', location.href);</script>"></iframe>
             <iframe id="emptied" src="/editor"></iframe>
+            <a id="next" href="http://next.example/after-frames">next</a>
             <script>
               report('home', location.href);
               // An editor's frame, emptied once the page has loaded.
@@ -152,6 +152,8 @@ class FrameTest(HarnessTestCase):
               emptied.addEventListener('load', function () {
                 if (emptied.contentWindow.location.href === 'about:blank') {
                   report('emptied', 'about:blank');
+                  // Last, a link of the page itself, which the browser gets.
+                  setTimeout(function () { document.getElementById('next').click(); }, 0);
                 }
               });
               window.addEventListener('load', function () { emptied.src = 'about:blank'; });
@@ -172,10 +174,10 @@ class FrameTest(HarnessTestCase):
         self.assertEqual(self.service.wait_for_report("framed"), "http://docs.palvenor.test/framed")
         self.assertEqual(self.service.wait_for_report("srcdoc"), "about:srcdoc")
         self.assertEqual(self.service.wait_for_report("emptied"), "about:blank")
-        # The other hosts' frames come first in the page, and the late one was
-        # asked for before the service's frame reported.
-        time.sleep(SETTLE_SECONDS)
-        self.assertOpenerCalls([])
+        # The page's own link comes after every frame's navigation: had a frame
+        # gone to the browser, that would have been its first call.
+        self.service.wait_for(self.home.opener_calls, 30, "the page's link did not open")
+        self.assertOpenerCalls([["http://next.example/after-frames"]])
         for host in ("other.example", "video.example", "maps.example"):
             self.assertEqual(self.service.requests(host=host), [], host)
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)

@@ -12,8 +12,6 @@ from harness import HarnessTestCase, html_page
 # time, since xdotool waits for a pointer motion that a move to where the
 # pointer already is never makes.
 BACK_AT, FORWARD_AT = (240, 180), (310, 205)
-# How long a navigation that must not happen is given to show itself.
-SETTLE_SECONDS = 1.5
 
 # Reports each time it is shown (also from the back-forward cache) and every
 # mouse event it sees, with the fields the host fills in.
@@ -126,7 +124,11 @@ class CancelledMouseupTest(SideButtonTestCase):
         self.click(8, BACK_AT)
         self.assertEqual(self.service.wait_for_report("events /sticky"),
                          expected_events(3, 8, BACK_AT))
-        time.sleep(SETTLE_SECONDS)
+        # A plain click after it reaches the page that is shown once the
+        # window has done what it does for button 8.
+        self.click(1, FORWARD_AT)
+        self.service.wait_for(lambda: len(self.service.reports("events /sticky")) == 2, 30,
+                              "the next click did not reach /sticky")
         self.assertEqual(self.shown(), ["/", "/sticky"])
 
 

@@ -3,10 +3,9 @@
 the user's language is marked, and the context menu offers the checker's
 suggestions, one of which replaces the word."""
 
-import time
 import unittest
 
-from harness import HarnessTestCase, html_page
+from harness import Geometry, HarnessTestCase, html_page
 
 # A text field at a known place; reports its text and where the misspelled
 # word lies (in the page's coordinates) whenever the text changes.
@@ -92,7 +91,11 @@ class SpellCheckingTest(HarnessTestCase):
         # The engine would otherwise check in whichever dictionary it found
         # first, whatever the user writes in.
         word, _, marked = self.type_misspelled_text("C.UTF-8")
-        time.sleep(3)
+        # The engine marks a word as the space after it is typed; the line
+        # drawn in full shows its marks.
+        line = Geometry(int(word["left"]) - 40, int(word["y"]) - 25,
+                        int(word["right"] - word["left"]) + 80, 50)
+        self.x.wait_for_change(line, None, self.home.path / "line.png")
         self.assertFalse(marked(word["left"], word["right"]))
 
 

@@ -17,6 +17,9 @@ HOME = html_page(
     <script>
       document.title = 'A title of the page';
       report('home', {isVantrel: window.isVantrel === true});
+      // The window answers a bridge call after it has heard of the titles before it.
+      __VANTREL_INTERNALS__.invoke('plugin:opener|open_url', {url: 'http://x.example/'})
+        .catch(function (error) { report('answered', String(error)); });
     </script>
     """,
     title="The page's own title",
@@ -31,6 +34,8 @@ KEEPS_CONTROL_Q = html_page(
         if (event.ctrlKey && event.key === 'q') {
           event.preventDefault();
           report('key', 'ctrl+q');
+        } else if (!event.ctrlKey) {
+          report('key', event.key);
         }
       });
       report('home', true);
@@ -41,8 +46,11 @@ COUNTS_CLICKS = html_page(
     """
     <div id="area" style="position:fixed;inset:0"></div>
     <script>
-      var presses = 0;
-      document.addEventListener('mousedown', function () { report('press', ++presses); });
+      // The page's presses and keys in their order, all of them in each report.
+      var heard = [];
+      function hear(what) { heard.push(what); report('heard', heard.slice()); }
+      document.addEventListener('mousedown', function () { hear('press'); });
+      document.addEventListener('keydown', function (event) { hear(event.key); });
       report('home', true);
     </script>
     """)
@@ -56,7 +64,7 @@ class WindowTest(HarnessTestCase):
         self.assertEqual(self.service.wait_for_report("home"), {"isVantrel": True})
         window = self.x.wait_for_window(name="^Palvenor$")
         # The page set a title of its own twice; the window keeps the product name.
-        time.sleep(0.5)
+        self.assertIn("not allowed", self.service.wait_for_report("answered"))
         self.assertEqual(self.x.title(window), "Palvenor")
 
         geometry = self.x.geometry(window)
@@ -92,8 +100,12 @@ class KeysTest(HarnessTestCase):
         window = self.x.wait_for_window(name="^Palvenor$")
         self.x.key("ctrl+q", window=window)
         self.assertEqual(self.service.wait_for_report("key"), "ctrl+q")
-        # The page kept the key, so Quit did not run.
-        time.sleep(1.0)
+        # The page kept the key, so Quit did not run: the window is still
+        # there for the next key.
+        self.x.key("x", window=window)
+        self.service.wait_for(lambda: len(self.service.reports("key")) == 2, 30,
+                              "the window took no further key")
+        self.assertEqual(self.service.reports("key")[1].value, "x")
         self.assertTrue(app.running())
         # A key the page leaves alone still reaches the menu: Close Window.
         self.x.key("ctrl+w", window=window)
@@ -119,14 +131,21 @@ class FirstClickTest(HarnessTestCase):
         self.x.click(*centre)
         self.service.wait_for(lambda: self.x.focused_window() == window, 10,
                               "the click did not activate the window")
-        time.sleep(1.0)
-        self.assertEqual(self.service.reports("press"), [])
+        # A key after the click: the page hears it after the click's press.
+        self.x.key("x")
+        self.service.wait_for(lambda: "x" in self.heard(), 30, "the page heard no key")
+        self.assertEqual(self.heard(), ["x"])
 
         # Once the window is active, clicks reach the page. (The pointer must
         # move: the harness's click waits for it to.)
         time.sleep(0.5)
         self.x.click(centre[0] + 20, centre[1] + 20)
-        self.assertEqual(self.service.wait_for_report("press"), 1)
+        self.service.wait_for(lambda: self.heard() == ["x", "press"], 30,
+                              "no press reached the page")
+
+    def heard(self):
+        return max((report.value for report in self.service.reports("heard")), key=len,
+                   default=[])
 
 
 if __name__ == "__main__":

@@ -31,7 +31,9 @@ LAYERS = {
 # belong to the layer that embeds them.
 UNCHECKED = ["tests", "bench", "fuzz", "generated"]
 
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|import)[ \t]+"([^"]+)"', re.M)
+# Both forms: the build's include path holds the source root, so <shell/...>
+# reaches the same header as "shell/...".
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|import)[ \t]+(?:"([^"]+)"|<([^>]+)>)', re.M)
 SOURCE_SUFFIXES = {".cpp", ".h", ".mm"}
 
 
@@ -68,7 +70,7 @@ def upward_includes(source_dir):
         allowed = {layer, *LAYERS[layer][1]}
         text = path.read_text(errors="replace")
         for match in INCLUDE.finditer(text):
-            included = match.group(1)
+            included = match.group(1) or match.group(2)
             if "/" not in included:
                 continue  # the file's own folder
             target = layer_of(included)

@@ -162,6 +162,39 @@ class X11:
                                      f"of {geometry}, not {share:.0%}, after {timeout:.0f} s")
             time.sleep(0.3)
 
+    def pixels(self, area):
+        """The pixels of `area` (a Geometry on the screen), a bytes object of
+        RGB values per row; quicker than a screenshot of the whole screen."""
+        completed = subprocess.run(
+            ["import", "-display", self.display, "-window", "root", "-crop",
+             f"{area.width}x{area.height}+{area.x}+{area.y}", "+repage", "-depth", "8", "ppm:-"],
+            env={"DISPLAY": self.display, "PATH": "/usr/bin:/bin"}, capture_output=True,
+            timeout=60)
+        if completed.returncode != 0:
+            raise AssertionError(f"screenshot failed: {completed.stderr.decode()}")
+        image = Image.parse(completed.stdout)
+        return image.pixels(Geometry(0, 0, image.width, image.height))
+
+    def wait_for_change(self, area, before, path, quiet=1.0, timeout=30.0):
+        """The pixels of `area` once they differ from `before` (None: from
+        anything) and have stayed the same for `quiet` seconds: what a window
+        shows once the toolkit and the engine have drawn all that a key
+        changed (a count may come some time after the text it counts). On
+        failure the screen is kept at `path`."""
+        deadline = time.monotonic() + timeout
+        last, last_since = None, 0.0
+        while True:
+            pixels, now = self.pixels(area), time.monotonic()
+            if pixels != last:
+                last, last_since = pixels, now
+            elif pixels != before and now - last_since >= quiet:
+                return pixels
+            if now > deadline:
+                self.screenshot(path)
+                raise AssertionError(f"{area} did not change and settle within {timeout:.0f} s "
+                                     f"(the screen: {path})")
+            time.sleep(0.1)
+
 
 class Image:
     """A screenshot's pixels (read through ImageMagick's PPM output)."""
@@ -171,16 +204,29 @@ class Image:
 
     @classmethod
     def load(cls, path):
-        ppm = subprocess.run(["convert", str(path), "ppm:-"], capture_output=True,
-                             check=True, timeout=60).stdout
+        return cls.parse(subprocess.run(["convert", str(path), "ppm:-"], capture_output=True,
+                                        check=True, timeout=60).stdout)
+
+    @classmethod
+    def parse(cls, ppm):
         # P6 header: magic, width, height, maximum value, each followed by white space.
         fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        if int(fields.group(3)) != 255:
+            raise AssertionError(f"a screenshot of {int(fields.group(3))} levels, not 256")
         width, height = int(fields.group(1)), int(fields.group(2))
         return cls(width, height, ppm[fields.end():])
 
     def pixel(self, x, y):
         offset = 3 * (y * self.width + x)
         return tuple(self._rgb[offset:offset + 3])
+
+    def pixels(self, area):
+        """The pixels inside `area` (a Geometry), a bytes object of RGB values
+        per row."""
+        rows = range(max(0, area.y), min(self.height, area.y + area.height))
+        left, right = max(0, area.x), min(self.width, area.x + area.width)
+        return [self._rgb[3 * (y * self.width + left):3 * (y * self.width + right)]
+                for y in rows]
 
     def share_of(self, colour, geometry, tolerance=8):
         """The share of pixels inside `geometry` within `tolerance` of `colour`."""
