@@ -2,6 +2,7 @@
 #include "shell/cocoa/navigation_delegate.h"
 
 #include "shell/cocoa/downloads.h"
+#include "shell/cocoa/page_view.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
@@ -70,7 +71,6 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
-    (void)webView;
     auto policy = WKNavigationActionPolicyCancel;
     palvenor::guarded("decidePolicyForNavigationAction", [&] {
         const auto host = _host.lock();
@@ -93,6 +93,7 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
                                         : std::nullopt,
             .source_is_main_frame = [[navigationAction sourceFrame] isMainFrame] == YES,
             .navigation_type = static_cast<long>([navigationAction navigationType]),
+            .last_user_action = palvenor::cocoa::last_user_action(webView),
         });
         policy = action_policy(palvenor::decide_navigation_action(
             kind, request, host->hooks().navigation, download_start_of(*host)));

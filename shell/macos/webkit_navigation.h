@@ -25,14 +25,18 @@ struct WebKitNavigationFacts {
     // sourceFrame.isMainFrame.
     bool source_is_main_frame = false;
     long navigation_type = webkit_navigation_other;
+    // The user's last action (a mouse-down or a key press) that reached the
+    // web view before WebKit asked.
+    UserAction last_user_action = UserAction::unknown;
 };
 
 // The navigation request of one WKNavigationAction. The frame is the target
 // frame; a new window is asked for by the frame the request came from, so it
 // counts as that frame's. WebKit tells no user gesture apart: only an
 // activated link, which it reports for the user's activation, counts as the
-// user's; a form submission, a reload, a step in history or anything else may
-// be the page's own script and counts as the page's.
+// user's, as part of the user's last action; a form submission, a reload, a
+// step in history or anything else may be the page's own script and counts as
+// the page's.
 NavigationRequest navigation_request_from_webkit(const WebKitNavigationFacts& facts);
 
 } // namespace palvenor

@@ -52,6 +52,7 @@ TEST(WebKitNavigation, OnlyAnActivatedLinkIsTheUsers) {
         // A value a later WebKit may add.
         {5, NavigationInitiator::page},
     };
+    const auto last_action = next_user_action();
     for (const auto& [type, expected] : cases) {
         SCOPED_TRACE(type);
         const auto request = navigation_request_from_webkit({
@@ -59,8 +60,12 @@ TEST(WebKitNavigation, OnlyAnActivatedLinkIsTheUsers) {
             .target_is_main_frame = true,
             .source_is_main_frame = true,
             .navigation_type = type,
+            .last_user_action = last_action,
         });
         EXPECT_EQ(request.initiator, expected);
+        // Only the user's navigation is part of the user's last action.
+        EXPECT_EQ(request.user_action,
+                  expected == NavigationInitiator::user ? last_action : UserAction::unknown);
     }
 }
 
