@@ -90,8 +90,11 @@ public:
     create_window(WebViewRequest request, std::function<void()> on_destroyed) = 0;
 
     // Runs the event loop on the main thread until quit() or the last window
-    // closes; `on_ready` runs once, when the loop is ready.
-    virtual void run(std::function<void()> on_ready) = 0;
+    // closes; `on_ready` runs once, when the loop is ready. `on_quit_request`
+    // runs on the main thread whenever the user or the system asks the
+    // program to quit (the Quit item, a signal of `quit_signals`); it ends with
+    // quit(). The platform quits in no other way.
+    virtual void run(std::function<void()> on_ready, std::function<void()> on_quit_request) = 0;
 
     // Ends the event loop.
     virtual void quit() = 0;

@@ -5,6 +5,7 @@
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_bar.h"
+#include "shell/gtk/quit_signal_watch.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
 #include "shell/guarded.h"
@@ -47,7 +48,7 @@ public:
         if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
             return {};
         }
-        return install_menu_bar(app_.get(), menu);
+        return install_menu_bar(app_.get(), menu, [this] { request_quit(); });
     }
 
     std::expected<std::shared_ptr<PlatformWebView>, std::string>
@@ -69,9 +70,11 @@ public:
         return host;
     }
 
-    void run(std::function<void()> on_ready) override {
+    void run(std::function<void()> on_ready, std::function<void()> on_quit_request) override {
         on_ready_ = std::move(on_ready);
+        on_quit_request_ = std::move(on_quit_request);
         g_signal_connect(app_.get(), "activate", G_CALLBACK(activated), this);
+        const QuitSignalWatch signals([this] { request_quit(); });
         g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
     }
 
@@ -82,6 +85,13 @@ public:
 private:
     static void activated(GApplication* /*app*/, gpointer data) {
         guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });
+    }
+
+    // The user or the system asks to quit, which only the running loop hears.
+    void request_quit() {
+        if (on_quit_request_) {
+            on_quit_request_();
+        }
     }
 
     // The first activation is the loop's "ready"; a later one comes from a
@@ -120,6 +130,7 @@ private:
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
     std::function<void()> on_ready_;
+    std::function<void()> on_quit_request_;
     std::unique_ptr<WebContext> persistent_;
     std::unique_ptr<WebContext> ephemeral_;
     std::vector<std::shared_ptr<WebViewHost>> hosts_;
