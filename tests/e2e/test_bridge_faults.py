@@ -242,6 +242,46 @@ class LargeCallTest(HarnessTestCase):
         self.assertEqual(page["consoleErrors"], ["JSON error: " + fault])
 
 
+# Under a policy that blocks the "ipc" scheme, so that every call goes over the
+# message port: calls whose posted message is just under, just over and far
+# over the limit, each given 20 s to settle.
+PORT_LARGE_PAGE = html_page("""
+  <script>
+  (async function () {
+    var internals = window.__VANTREL_INTERNALS__;
+    function within(promise, milliseconds) {
+      return Promise.race([promise, new Promise(function (resolve) {
+        setTimeout(function () { resolve('pending'); }, milliseconds);
+      })]);
+    }
+    function call(length) {
+      return within(internals.invoke('c', 'a'.repeat(length)).then(
+        function () { return 'resolved'; }, String), 20000);
+    }
+    var result = {
+      under: await call(%(limit)d - 1000),
+      over: await call(%(limit)d + 100),
+      far: await call(50000000),
+    };
+    result.callbacks = internals.callbacks.size;
+    report('port large', result);
+  })().catch(function (error) { report('port large', {failed: String(error)}); });
+  </script>
+""" % {"limit": LIMIT})
+
+
+class PortLargeCallTest(HarnessTestCase):
+    routes = {"palvenor.test/": Response(PORT_LARGE_PAGE,
+                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+
+    def test_a_call_over_the_limit_settles_on_the_port_as_on_the_scheme(self):
+        self.start_app()
+        page = self.service.wait_for_report("port large", timeout=120)
+        refusal = f"request body larger than the limit of {LIMIT} bytes"
+        self.assertEqual(page, {"under": "Command c not allowed by ACL", "over": refusal,
+                                "far": refusal, "callbacks": 0})
+
+
 class UnencodablePayloadTest(HarnessTestCase):
     routes = {
         "palvenor.test/": UNENCODABLE_PAGE,
