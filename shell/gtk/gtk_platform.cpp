@@ -2,6 +2,7 @@
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 
+#include "base/failure_report.h"
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_bar.h"
@@ -9,6 +10,7 @@
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
 #include "shell/guarded.h"
+#include "shell/linux/sandbox_check.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"
 
@@ -37,9 +39,11 @@ GObjectPtr<GdkPixbuf> window_icon_pixbuf(const WindowIcon& icon) {
 
 class GtkPlatform final : public Platform {
 public:
-    GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options)
+    GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options,
+                std::unique_ptr<SandboxCheck> sandbox_check)
         : app_(std::move(app))
-        , options_(std::move(options)) {
+        , options_(std::move(options))
+        , sandbox_check_(std::move(sandbox_check)) {
         start_network_work();
     }
 
@@ -53,6 +57,7 @@ public:
 
     std::expected<std::shared_ptr<PlatformWebView>, std::string>
     create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
+        require_sandbox();
         auto& context = context_for(request.window_spec.incognito ? WebsiteDataStorage::ephemeral
                                                                   : WebsiteDataStorage::persistent);
         for (const auto& scheme : request.schemes) {
@@ -85,6 +90,22 @@ public:
 private:
     static void activated(GApplication* /*app*/, gpointer data) {
         guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });
+    }
+
+    // The engine aborts the program when its sandbox cannot start a page
+    // process; before the first web view asks for one, the check that ran
+    // beside the window's construction ends the start-up with the reason.
+    void require_sandbox() {
+        if (!sandbox_check_) {
+            return;
+        }
+        if (const auto& verdict = sandbox_check_->verdict(); !verdict) {
+            if (options_.fail_start_up) {
+                options_.fail_start_up(verdict.error());
+            }
+            fail_start(verdict.error());
+        }
+        sandbox_check_.reset();
     }
 
     // The user or the system asks to quit, which only the running loop hears.
@@ -129,6 +150,7 @@ private:
 
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
+    std::unique_ptr<SandboxCheck> sandbox_check_;
     std::function<void()> on_ready_;
     std::function<void()> on_quit_request_;
     std::unique_ptr<WebContext> persistent_;
@@ -144,6 +166,8 @@ namespace palvenor {
 
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
+    // Runs while GTK starts and the window is made (see require_sandbox).
+    auto sandbox_check = engine_runs_bubblewrap() ? std::make_unique<SandboxCheck>() : nullptr;
     // Names the windows' class after the application, as its desktop file expects.
     g_set_prgname(options.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -163,7 +187,7 @@ make_platform(const PlatformOptions& options) {
     if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }
-    return std::make_unique<gtk::GtkPlatform>(std::move(app), options);
+    return std::make_unique<gtk::GtkPlatform>(std::move(app), options, std::move(sandbox_check));
 }
 
 } // namespace palvenor
