@@ -99,7 +99,6 @@ def clicking_links(count):
         for (var i = 0; i < {count}; i++) {{
           var link = document.createElement('a');
           link.href = 'http://other' + i + '.example/away';
-          link.target = '_top';
           document.body.appendChild(link);
           link.click();
         }}
@@ -114,7 +113,7 @@ ONE_CLICK_ROUTES = {
         <style>body {{ margin: 0 }}</style>
         <button id="button" style="position:fixed;inset:0;width:100%;height:100%">go</button>
         <iframe id="frame" src="http://docs.palvenor.test/frame"
-                sandbox="allow-scripts allow-top-navigation-by-user-activation"
+                sandbox="allow-scripts"
                 style="position:fixed;left:0;top:0;width:10px;height:10px;border:0"></iframe>
         <script>
           document.getElementById('button').onclick = function () {{
