@@ -23,6 +23,15 @@ def page_clicking_away(href, then):
         """)
 
 
+def focused_window_geometry(test):
+    """The program's window, focused for long enough that a click reaches
+    the page instead of only activating the window; its geometry."""
+    window = test.x.wait_for_window(name="^Palvenor$")
+    test.x.focus(window)
+    time.sleep(0.5)
+    return test.x.geometry(window)
+
+
 class PageLaunchLimitTest(HarnessTestCase):
     # 25 clicks by script on a link to another host, at once: the page gets one
     # launch of the browser, the rest are refused.
@@ -69,11 +78,7 @@ class UserLaunchTest(HarnessTestCase):
         app = self.start_app()
         self.service.wait_for_report("home")
         self.service.wait_for_report("frame")
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.focus(window)
-        # Longer than a click that only activates the window.
-        time.sleep(0.5)
-        geometry = self.x.geometry(window)
+        geometry = focused_window_geometry(self)
         link, button, frame = (200, 300), (800, 150), (800, 600)
         clicks = [(link, 0), (button, 0), (link, 30), (frame, 0), (frame, 30), (button, 30)]
         launched = {link: "http://other.example/link", button: "http://other.example/button"}
@@ -142,10 +147,7 @@ class OneLaunchPerUserActionTest(HarnessTestCase):
         self.start_app()
         self.service.wait_for_report("home")
         self.service.wait_for_report("frame")
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.focus(window)
-        time.sleep(0.5)
-        geometry = self.x.geometry(window)
+        geometry = focused_window_geometry(self)
         self.x.click(geometry.x + 500, geometry.y + 400)
         self.service.wait_for_report("clicked", timeout=30)
         self.assertOpenerCalls([["http://other0.example/away"]])
@@ -173,10 +175,7 @@ class EveryUserClickLaunchesTest(HarnessTestCase):
     def test_twenty_clicks_on_twenty_links_launch_twenty_times(self):
         self.start_app()
         self.service.wait_for_report("home")
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.focus(window)
-        time.sleep(0.5)
-        geometry = self.x.geometry(window)
+        geometry = focused_window_geometry(self)
         expected = []
         for i in range(20):
             column, row = i % 5, i // 5
