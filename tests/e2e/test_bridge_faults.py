@@ -143,7 +143,8 @@ LARGE_WRONG_KEY_CALLS = 64
 
 # Waits for the test's go, then sends 64 wrong-key calls whose bodies are as
 # large as a call may be, and reports once the host has let go of all it
-# lets go of, or after 60 s.
+# lets go of, or after 200 s (a sanitizer build reads each body for about a
+# second).
 LARGE_WRONG_KEY_PAGE = html_page("""
   <script>
   (async function () {
@@ -161,7 +162,7 @@ LARGE_WRONG_KEY_PAGE = html_page("""
         .then(function () { answered++; }, function () { failed++; });
       await sleep(20);
     }
-    var deadline = Date.now() + 60000;
+    var deadline = Date.now() + 200000;
     while (answered + failed < %(calls)d && Date.now() < deadline) await sleep(100);
     await sleep(1000);
     report('sent', {answered: answered, failed: failed});
@@ -187,7 +188,7 @@ class LargeWrongKeyCallsTest(HarnessTestCase):
         self.service.wait_for_report("ready", timeout=60)
         before = resident_kib(app.pid)
         self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
-        calls = self.service.wait_for_report("sent", timeout=180)
+        calls = self.service.wait_for_report("sent", timeout=300)
         after = resident_kib(app.pid)
         # Each call alone is more than the 8 MiB the host holds, so the host
         # lets go of it at once: all of them end as failed loads.
