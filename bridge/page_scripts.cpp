@@ -2,6 +2,7 @@
 #include "bridge/page_scripts.h"
 
 #include "bridge/json_text.h"
+#include "bridge/request_rules.h"
 #include "bridge/script_fill.h"
 #include "generated/bridge_scripts.h"
 
@@ -25,7 +26,10 @@ std::string json_parse_text(std::string_view text) {
 }
 
 std::string transport_script(std::string_view key) {
-    return fill_script(scripts::transport_js, {{"BRIDGE_KEY", json_parse_text(key)}});
+    return fill_script(scripts::transport_js,
+                       {{"BRIDGE_KEY", json_parse_text(key)},
+                        {"MAX_MESSAGE_BYTES", std::to_string(max_body_bytes)},
+                        {"TOO_LARGE_REFUSAL", json_string_text(too_large_refusal())}});
 }
 
 std::vector<std::string> document_start_scripts(const PageScriptInputs& inputs) {

@@ -96,8 +96,7 @@ std::expected<ContentType, HttpResponse> content_type(const HttpRequest& request
 
 std::expected<Payload, HttpResponse> payload(const ContentType& type, const Bytes& body) {
     if (body.size() > max_body_bytes) {
-        return refuse("request body larger than the limit of " + std::to_string(max_body_bytes) +
-                      " bytes");
+        return refuse(too_large_refusal());
     }
     if (type.media->type == "application" && type.media->subtype == "octet-stream") {
         return Payload{body};
@@ -159,6 +158,10 @@ bridge_call_from_request(const HttpRequest& request, const std::optional<WebView
     call.webview_label = owner->webview;
     call.window_label = owner->window;
     return call;
+}
+
+std::string too_large_refusal() {
+    return "request body larger than the limit of " + std::to_string(max_body_bytes) + " bytes";
 }
 
 } // namespace palvenor

@@ -17,4 +17,9 @@ namespace palvenor {
 std::expected<BridgeCall, HttpResponse>
 bridge_call_from_request(const HttpRequest& request, const std::optional<WebViewLabels>& owner);
 
+// The refusal of a call larger than `max_body_bytes`: the scheme's answer to
+// such a request, and what the page's transport settles such a call with
+// before it posts it on the message port.
+std::string too_large_refusal();
+
 } // namespace palvenor

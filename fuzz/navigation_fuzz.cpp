@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         });
     const NavigationHookChain chain(std::move(policy), "main",
                                     [view_registered] { return view_registered; }, {&extension});
-    const bool allowed = chain({text, frame, initiator});
+    const bool allowed = chain({text, frame, initiator, UserAction::unknown});
 
     const auto reading = plain_reading(text);
     const bool stays = reading && reading->host && is_service_or_subdomain(*reading->host);

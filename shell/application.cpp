@@ -50,14 +50,20 @@ std::expected<void, std::string> Application::create_window(MainWindowSpec windo
 }
 
 void Application::run() {
-    platform_->run([this] {
-        if (!setup_hook_) {
-            return;
-        }
-        if (auto done = setup_hook_(*this); !done) {
-            fail_start(std::string(setup_failure_prefix) + done.error());
-        }
-    });
+    platform_->run(
+        [this] {
+            if (!setup_hook_) {
+                return;
+            }
+            if (auto done = setup_hook_(*this); !done) {
+                fail_start(std::string(setup_failure_prefix) + done.error());
+            }
+        },
+        [this] { quit(); });
+}
+
+void Application::quit() {
+    platform_->quit();
 }
 
 WebViewRequest Application::webview_request(MainWindowSpec window_spec,
@@ -175,7 +181,7 @@ void Application::window_destroyed(const std::string& window_label) {
     windows_.erase(window_label);
     // The last window's end is an exit request that nothing prevents.
     if (windows_.empty()) {
-        platform_->quit();
+        quit();
     }
 }
 

@@ -57,6 +57,11 @@ public:
     // is ready, and its failure ends the process. Returns when the loop ends.
     void run();
 
+    // Main thread. Quits as the Quit item does, and as every other way the
+    // program is asked to end (a quit signal, the last window's end): ends
+    // the event loop, after which the process ends with status 0.
+    void quit();
+
 private:
     friend class AppBuilder;
 

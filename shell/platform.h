@@ -90,8 +90,11 @@ public:
     create_window(WebViewRequest request, std::function<void()> on_destroyed) = 0;
 
     // Runs the event loop on the main thread until quit() or the last window
-    // closes; `on_ready` runs once, when the loop is ready.
-    virtual void run(std::function<void()> on_ready) = 0;
+    // closes; `on_ready` runs once, when the loop is ready. `on_quit_request`
+    // runs on the main thread whenever the user or the system asks the
+    // program to quit (the Quit item, a signal of `quit_signals`); it ends with
+    // quit(). The platform quits in no other way.
+    virtual void run(std::function<void()> on_ready, std::function<void()> on_quit_request) = 0;
 
     // Ends the event loop.
     virtual void quit() = 0;
@@ -111,6 +114,11 @@ struct PlatformOptions {
     // The host that the first window will load from, if known: the platform
     // may start its network work for it while the window is still to be made.
     std::string first_host = {};
+    // Ends the start-up with `reason`, a failure the user can act on that the
+    // platform finds only after it was made (the engine's sandbox cannot
+    // start, for example), as the application reports start-up failures. It
+    // does not return.
+    std::function<void(std::string_view reason)> fail_start_up = {};
 };
 
 using PlatformFactory =

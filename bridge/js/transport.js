@@ -10,6 +10,9 @@
 // Object.prototype runs on them).
 ;(function () {
   const key = __PALVENOR_FILL_BRIDGE_KEY__
+  // The most the host takes of one call, in UTF-8 bytes, and its refusal of more.
+  const maxMessageBytes = __PALVENOR_FILL_MAX_MESSAGE_BYTES__
+  const tooLargeRefusal = __PALVENOR_FILL_TOO_LARGE_REFUSAL__
 
   const fetchRequest = window.fetch.bind(window)
   const port = window.ipc
@@ -21,6 +24,8 @@
   const isView = ArrayBuffer.isView
   const isArray = Array.isArray
   const toText = String
+  const apply = Reflect.apply
+  const codeUnitAt = String.prototype.charCodeAt
   const internals = window.__VANTREL_INTERNALS__
 
   let customProtocolFailed = false
@@ -78,6 +83,34 @@
     )
   }
 
+  // Whether `text` takes more than the host's limit in UTF-8, as the engine
+  // hands it over (a lone surrogate becomes U+FFFD, 3 bytes). Counted only
+  // where the text's length alone does not tell.
+  function exceedsLimit(text) {
+    if (text.length > maxMessageBytes) {
+      return true
+    }
+    if (text.length * 3 <= maxMessageBytes) {
+      return false
+    }
+    let bytes = 0
+    for (let i = 0; i < text.length && bytes <= maxMessageBytes; i++) {
+      const unit = apply(codeUnitAt, text, [i])
+      if (unit < 0x80) {
+        bytes += 1
+      } else if (unit < 0x800) {
+        bytes += 2
+      } else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < text.length &&
+        apply(codeUnitAt, text, [i + 1]) >= 0xdc00 && apply(codeUnitAt, text, [i + 1]) < 0xe000) {
+        bytes += 4
+        i++
+      } else {
+        bytes += 3
+      }
+    }
+    return bytes > maxMessageBytes
+  }
+
   function sendByPort(message) {
     if (!postToPort) {
       console.error('[VANTREL] the message port is missing; the call cannot be sent')
@@ -98,6 +131,12 @@
         '}'
     } catch (failure) {
       refuseUnencodable(message, failure)
+      return
+    }
+    // The host would refuse it unread, with no call to answer: the call
+    // settles now, as the scheme settles it.
+    if (exceedsLimit(text)) {
+      internals.runCallback(message.error, tooLargeRefusal)
       return
     }
     postToPort(text)

@@ -5,6 +5,7 @@
 #include "shell/cocoa/downloads.h"
 #include "shell/cocoa/main_window.h"
 #include "shell/cocoa/menu_bar.h"
+#include "shell/cocoa/quit_signal_watch.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
 #include "shell/main_thread.h"
@@ -18,17 +19,31 @@
 #include <vector>
 
 // Makes the program a regular application once it has finished launching,
-// then reports the loop ready.
+// then reports the loop ready. The Quit item's request to terminate goes to
+// the application's quit request, which ends the loop; AppKit itself ends
+// nothing.
 @interface PalvenorApplicationDelegate : NSObject <NSApplicationDelegate>
-- (void)setReady:(std::function<void()>)ready;
+- (void)setReady:(std::function<void()>)ready quitRequest:(std::function<void()>)quitRequest;
 @end
 
 @implementation PalvenorApplicationDelegate {
     std::function<void()> _ready;
+    std::function<void()> _quitRequest;
 }
 
-- (void)setReady:(std::function<void()>)ready {
+- (void)setReady:(std::function<void()>)ready quitRequest:(std::function<void()>)quitRequest {
     _ready = std::move(ready);
+    _quitRequest = std::move(quitRequest);
+}
+
+- (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
+    (void)sender;
+    palvenor::guarded("applicationShouldTerminate", [&] {
+        if (_quitRequest) {
+            _quitRequest();
+        }
+    });
+    return NSTerminateCancel;
 }
 
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
@@ -79,8 +94,9 @@ public:
         return *host;
     }
 
-    void run(std::function<void()> on_ready) override {
-        [delegate_ setReady:std::move(on_ready)];
+    void run(std::function<void()> on_ready, std::function<void()> on_quit_request) override {
+        const cocoa::QuitSignalWatch signals(on_quit_request);
+        [delegate_ setReady:std::move(on_ready) quitRequest:std::move(on_quit_request)];
         // The application holds its delegate weakly; this platform keeps it.
         [NSApp setDelegate:delegate_];
         [NSApp run];

@@ -2,6 +2,7 @@
 #include "shell/cocoa/navigation_delegate.h"
 
 #include "shell/cocoa/downloads.h"
+#include "shell/cocoa/page_view.h"
 #include "shell/cocoa/strings.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/guarded.h"
@@ -45,7 +46,8 @@ WKNavigationResponsePolicy response_policy(palvenor::NavigationResponseDecision 
 }
 
 // The request of one navigation action to `target`, its URL's text.
-palvenor::NavigationRequest request_of(WKNavigationAction* action, const std::string& target) {
+palvenor::NavigationRequest request_of(WKWebView* view, WKNavigationAction* action,
+                                       const std::string& target) {
     WKFrameInfo* target_frame = [action targetFrame];
     return palvenor::navigation_request_from_webkit({
         .target_url_text = target,
@@ -54,6 +56,7 @@ palvenor::NavigationRequest request_of(WKNavigationAction* action, const std::st
         .source_is_main_frame = [[action sourceFrame] isMainFrame] == YES,
         .navigation_type = static_cast<long>([action navigationType]),
         .button_number = static_cast<long>([action buttonNumber]),
+        .last_user_action = palvenor::cocoa::last_user_action(view),
     });
 }
 
@@ -80,7 +83,6 @@ palvenor::NavigationRequest request_of(WKNavigationAction* action, const std::st
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
-    (void)webView;
     auto policy = WKNavigationActionPolicyCancel;
     palvenor::guarded("decidePolicyForNavigationAction", [&] {
         const auto host = _host.lock();
@@ -99,7 +101,7 @@ palvenor::NavigationRequest request_of(WKNavigationAction* action, const std::st
         }
         const auto target =
             palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
-        const auto request = request_of(navigationAction, target);
+        const auto request = request_of(webView, navigationAction, target);
         policy = action_policy(palvenor::decide_navigation_action(
             kind, request, host->hooks().navigation, download_start_of(*host)));
     });
@@ -138,10 +140,10 @@ palvenor::NavigationRequest request_of(WKNavigationAction* action, const std::st
     palvenor::guarded("navigationAction:didBecomeDownload", [&] {
         const auto target =
             palvenor::cocoa::std_string([[[navigationAction request] URL] absoluteString]);
-        const auto initiator =
-            request_of(navigationAction, target).initiator == palvenor::NavigationInitiator::user
-                ? palvenor::DownloadInitiator::user
-                : palvenor::DownloadInitiator::page;
+        const auto initiator = request_of(webView, navigationAction, target).initiator ==
+                                       palvenor::NavigationInitiator::user
+                                   ? palvenor::DownloadInitiator::user
+                                   : palvenor::DownloadInitiator::page;
         palvenor::cocoa::adopt_download(download, [self downloadStart], initiator);
     });
 }

@@ -16,6 +16,11 @@ namespace palvenor::cocoa {
 WKWebView* make_page_view(WKWebViewConfiguration* configuration, bool accept_first_mouse,
                           DropHook drop);
 
+// The user's last action (a mouse-down or a key press, not a held key's
+// repeat) that reached a web view make_page_view made; unknown for any other
+// view or before the first.
+UserAction last_user_action(WKWebView* web_view);
+
 // The window's content view that holds the web view: a key that reaches it
 // (one the page left unhandled) is offered to the main menu and goes no
 // further, so the menu's shortcuts work whatever the page does.

@@ -8,11 +8,17 @@
 - (instancetype)initWithConfiguration:(WKWebViewConfiguration*)configuration
                     acceptsFirstMouse:(BOOL)acceptsFirstMouse
                                  drop:(palvenor::DropHook)drop;
+- (palvenor::UserAction)lastUserAction;
 @end
 
 @implementation PalvenorWebView {
     BOOL _acceptsFirstMouse;
     palvenor::DropHook _drop;
+    palvenor::UserAction _lastUserAction;
+}
+
+- (palvenor::UserAction)lastUserAction {
+    return _lastUserAction;
 }
 
 - (instancetype)initWithConfiguration:(WKWebViewConfiguration*)configuration
@@ -28,6 +34,19 @@
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
     (void)event;
     return _acceptsFirstMouse;
+}
+
+// Each press is a new action of the user, numbered before the page sees it.
+- (void)mouseDown:(NSEvent*)event {
+    _lastUserAction = palvenor::next_user_action();
+    [super mouseDown:event];
+}
+
+- (void)keyDown:(NSEvent*)event {
+    if (![event isARepeat]) {
+        _lastUserAction = palvenor::next_user_action();
+    }
+    [super keyDown:event];
 }
 
 - (void)otherMouseDown:(NSEvent*)event {
@@ -93,6 +112,13 @@ WKWebView* make_page_view(WKWebViewConfiguration* configuration, bool accept_fir
                                                                       drop:std::move(drop)];
     [view setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
     return view;
+}
+
+UserAction last_user_action(WKWebView* web_view) {
+    if (![web_view isKindOfClass:[PalvenorWebView class]]) {
+        return UserAction::unknown;
+    }
+    return [(PalvenorWebView*)web_view lastUserAction];
 }
 
 NSView* make_holder_view(NSRect frame) {

@@ -2,13 +2,16 @@
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 
+#include "base/failure_report.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_bar.h"
+#include "shell/gtk/quit_signal_watch.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
 #include "shell/guarded.h"
 #include "shell/linux/display_failure.h"
+#include "shell/linux/sandbox_check.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"
 
@@ -37,9 +40,11 @@ GObjectPtr<GdkPixbuf> window_icon_pixbuf(const WindowIcon& icon) {
 
 class GtkPlatform final : public Platform {
 public:
-    GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options)
+    GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options,
+                std::unique_ptr<SandboxCheck> sandbox_check)
         : app_(std::move(app))
-        , options_(std::move(options)) {
+        , options_(std::move(options))
+        , sandbox_check_(std::move(sandbox_check)) {
         start_network_work();
     }
 
@@ -48,11 +53,12 @@ public:
         if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
             return {};
         }
-        return install_menu_bar(app_.get(), menu);
+        return install_menu_bar(app_.get(), menu, [this] { request_quit(); });
     }
 
     std::expected<std::shared_ptr<PlatformWebView>, std::string>
     create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
+        require_sandbox();
         auto& context = context_for(request.window_spec.incognito ? WebsiteDataStorage::ephemeral
                                                                   : WebsiteDataStorage::persistent);
         for (const auto& scheme : request.schemes) {
@@ -70,9 +76,11 @@ public:
         return host;
     }
 
-    void run(std::function<void()> on_ready) override {
+    void run(std::function<void()> on_ready, std::function<void()> on_quit_request) override {
         on_ready_ = std::move(on_ready);
+        on_quit_request_ = std::move(on_quit_request);
         g_signal_connect(app_.get(), "activate", G_CALLBACK(activated), this);
+        const QuitSignalWatch signals([this] { request_quit(); });
         g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
         // However the program quits, no download is left half-written.
         abandon_downloads();
@@ -85,6 +93,29 @@ public:
 private:
     static void activated(GApplication* /*app*/, gpointer data) {
         guarded("activate", [&] { static_cast<GtkPlatform*>(data)->activate(); });
+    }
+
+    // The engine aborts the program when its sandbox cannot start a page
+    // process; before the first web view asks for one, the check that ran
+    // beside the window's construction ends the start-up with the reason.
+    void require_sandbox() {
+        if (!sandbox_check_) {
+            return;
+        }
+        if (const auto& verdict = sandbox_check_->verdict(); !verdict) {
+            if (options_.fail_start_up) {
+                options_.fail_start_up(verdict.error());
+            }
+            fail_start(verdict.error());
+        }
+        sandbox_check_.reset();
+    }
+
+    // The user or the system asks to quit, which only the running loop hears.
+    void request_quit() {
+        if (on_quit_request_) {
+            on_quit_request_();
+        }
     }
 
     // The first activation is the loop's "ready"; a later one comes from a
@@ -122,7 +153,9 @@ private:
 
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
+    std::unique_ptr<SandboxCheck> sandbox_check_;
     std::function<void()> on_ready_;
+    std::function<void()> on_quit_request_;
     std::unique_ptr<WebContext> persistent_;
     std::unique_ptr<WebContext> ephemeral_;
     std::vector<std::shared_ptr<WebViewHost>> hosts_;
@@ -136,6 +169,8 @@ namespace palvenor {
 
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
+    // Runs while GTK starts and the window is made (see require_sandbox).
+    auto sandbox_check = engine_runs_bubblewrap() ? std::make_unique<SandboxCheck>() : nullptr;
     // Names the windows' class after the application, as its desktop file expects.
     g_set_prgname(options.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -158,7 +193,7 @@ make_platform(const PlatformOptions& options) {
     if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }
-    return std::make_unique<gtk::GtkPlatform>(std::move(app), options);
+    return std::make_unique<gtk::GtkPlatform>(std::move(app), options, std::move(sandbox_check));
 }
 
 } // namespace palvenor

@@ -59,7 +59,10 @@ void toggle_fullscreen_state(GtkWindow* window) {
     }
 }
 
-using Action = void (*)(GtkApplication* app, const MenuItem& item);
+// What asks the program to quit, as the platform hands it over.
+using QuitRequest = std::function<void()>;
+
+using Action = void (*)(GtkApplication* app, const MenuItem& item, const QuitRequest& quit);
 
 struct ActionSpec {
     const char* name;
@@ -71,56 +74,58 @@ std::optional<ActionSpec> action_for(MenuItemKind kind) {
     using enum MenuItemKind;
     switch (kind) {
     case about:
-        return ActionSpec{"about", [](GtkApplication* app, const MenuItem& item) {
-                              show_about_dialog(target_window(app),
-                                                item.about.value_or(AboutDetails{}));
-                          }};
+        return ActionSpec{
+            "about", [](GtkApplication* app, const MenuItem& item, const QuitRequest&) {
+                show_about_dialog(target_window(app), item.about.value_or(AboutDetails{}));
+            }};
     case hide:
-        return ActionSpec{"hide", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"hide", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               on_window<gtk_window_iconify>(app);
                           }};
     case quit:
-        return ActionSpec{"quit", [](GtkApplication* app, const MenuItem&) {
-                              g_application_quit(G_APPLICATION(app));
-                          }};
+        return ActionSpec{
+            "quit", [](GtkApplication*, const MenuItem&, const QuitRequest& quit) { quit(); }};
     case close_window:
-        return ActionSpec{"close-window", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"close-window",
+                          [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               on_window<gtk_window_close>(app);
                           }};
     case undo:
-        return ActionSpec{"undo", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"undo", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               edit(app, WEBKIT_EDITING_COMMAND_UNDO);
                           }};
     case redo:
-        return ActionSpec{"redo", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"redo", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               edit(app, WEBKIT_EDITING_COMMAND_REDO);
                           }};
     case cut:
-        return ActionSpec{"cut", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"cut", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               edit(app, WEBKIT_EDITING_COMMAND_CUT);
                           }};
     case copy:
-        return ActionSpec{"copy", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"copy", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               edit(app, WEBKIT_EDITING_COMMAND_COPY);
                           }};
     case paste:
-        return ActionSpec{"paste", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"paste", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               edit(app, WEBKIT_EDITING_COMMAND_PASTE);
                           }};
     case select_all:
-        return ActionSpec{"select-all", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"select-all",
+                          [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               edit(app, WEBKIT_EDITING_COMMAND_SELECT_ALL);
                           }};
     case minimize:
-        return ActionSpec{"minimize", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"minimize", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               on_window<gtk_window_iconify>(app);
                           }};
     case zoom:
-        return ActionSpec{"zoom", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"zoom", [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               on_window<toggle_maximized_state>(app);
                           }};
     case toggle_full_screen:
-        return ActionSpec{"toggle-full-screen", [](GtkApplication* app, const MenuItem&) {
+        return ActionSpec{"toggle-full-screen",
+                          [](GtkApplication* app, const MenuItem&, const QuitRequest&) {
                               on_window<toggle_fullscreen_state>(app);
                           }};
     case services:
@@ -134,13 +139,14 @@ std::optional<ActionSpec> action_for(MenuItemKind kind) {
 struct BoundAction {
     GtkApplication* app;
     MenuItem item;
+    QuitRequest quit;
     Action run;
 };
 
 void activate(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) {
     guarded("menu action", [&] {
         const auto* bound = static_cast<const BoundAction*>(data);
-        bound->run(bound->app, bound->item);
+        bound->run(bound->app, bound->item, bound->quit);
     });
 }
 
@@ -157,8 +163,9 @@ void append_submenu(GMenu* menu, std::string_view title, GMenuModel* submenu) {
 
 class MenuRenderer {
 public:
-    explicit MenuRenderer(GtkApplication* app)
-        : app_(app) {}
+    MenuRenderer(GtkApplication* app, QuitRequest quit)
+        : app_(app)
+        , quit_(std::move(quit)) {}
 
     std::expected<GObjectPtr<GMenu>, std::string> render(const Submenu& submenu) {
         auto menu = adopt(g_menu_new());
@@ -221,8 +228,8 @@ private:
             gtk_application_set_accels_for_action(app_, action_name.c_str(), accelerators);
         }
         auto action = adopt(g_simple_action_new(definition.name, nullptr));
-        auto* bound = tie_to_object(
-            action.get(), std::make_unique<BoundAction>(BoundAction{app_, item, definition.run}));
+        auto* bound = tie_to_object(action.get(), std::make_unique<BoundAction>(BoundAction{
+                                                      app_, item, quit_, definition.run}));
         g_signal_connect(action.get(), "activate", G_CALLBACK(activate), bound);
         g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
         made_.insert(definition.name);
@@ -230,13 +237,15 @@ private:
     }
 
     GtkApplication* app_;
+    QuitRequest quit_;
     std::set<std::string, std::less<>> made_;
 };
 
 } // namespace
 
-std::expected<void, std::string> install_menu_bar(GtkApplication* app, const MenuBar& menu) {
-    MenuRenderer renderer(app);
+std::expected<void, std::string> install_menu_bar(GtkApplication* app, const MenuBar& menu,
+                                                  std::function<void()> quit) {
+    MenuRenderer renderer(app, std::move(quit));
     auto bar = adopt(g_menu_new());
     for (const auto& submenu : menu) {
         auto rendered = renderer.render(submenu);

@@ -349,18 +349,22 @@ void WebViewHost::handle_scheme_request(std::string_view scheme, WebKitURIScheme
         finish_with_error(request, "this web view does not answer this scheme");
         return;
     }
-    (*handler)(read_scheme_request(request),
-               scheme_responder(request, open_scheme_task(),
-                                [host = weak_as<WebViewHost>()](UnansweredRequest unanswered) {
-                                    if (auto live = host.lock()) {
-                                        live->keep_unanswered(std::move(unanswered));
-                                    }
-                                }));
+    auto http_request = read_scheme_request(request);
+    // What the engine holds of the request while it stays unanswered.
+    const std::size_t held_bytes = http_request.body.size();
+    (*handler)(
+        std::move(http_request),
+        scheme_responder(request, open_scheme_task(),
+                         [host = weak_as<WebViewHost>(), held_bytes](UnansweredRequest unanswered) {
+                             if (auto live = host.lock()) {
+                                 live->keep_unanswered(std::move(unanswered), held_bytes);
+                             }
+                         }));
 }
 
-void WebViewHost::keep_unanswered(UnansweredRequest request) {
+void WebViewHost::keep_unanswered(UnansweredRequest request, std::size_t bytes) {
     if (!is_gone()) {
-        unanswered_.keep(std::move(request));
+        unanswered_.keep(std::move(request), bytes);
     }
 }
 

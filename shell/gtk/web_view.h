@@ -53,7 +53,7 @@ public:
     void handle_scheme_request(std::string_view scheme, WebKitURISchemeRequest* request);
 
 private:
-    void keep_unanswered(UnansweredRequest request);
+    void keep_unanswered(UnansweredRequest request, std::size_t bytes);
     void decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     bool load_failed(const char* failed_url, const GError* error);
     bool load_failed_with_tls_errors(const char* failed_url);
@@ -72,8 +72,7 @@ private:
     void disconnect_from_platform() override;
     std::string current_url_text() const;
 
-    // A page that means no harm has none: the bridge drops only calls with a wrong key.
-    UnansweredRequests<UnansweredRequest> unanswered_{32};
+    UnansweredRequests<UnansweredRequest> unanswered_{web_view_unanswered_limits};
 
     GObjectPtr<WebKitUserContentManager> content_;
     GObjectPtr<WebKitWebView> view_;

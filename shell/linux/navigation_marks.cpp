@@ -64,6 +64,7 @@ std::optional<NavigationMark> parse_navigation_mark(std::string_view text) {
 void NavigationMarks::add(NavigationMark mark) {
     if (auto* activation = std::get_if<UserActivation>(&mark)) {
         last_activation_ = activation->frame;
+        last_action_ = next_user_action();
         return;
     }
     if (links_.size() < max_links) {
@@ -77,7 +78,8 @@ MarkedNavigation NavigationMarks::classify(const NavigationActionFacts& facts) {
         .request = {.target_url_text = facts.target_url_text,
                     .frame = NavigationFrame::sub,
                     .initiator =
-                        facts.user_gesture ? NavigationInitiator::user : NavigationInitiator::page},
+                        facts.user_gesture ? NavigationInitiator::user : NavigationInitiator::page,
+                    .user_action = facts.user_gesture ? last_action_ : UserAction::unknown},
         .download_name = std::nullopt,
     };
     const auto followed = std::ranges::find(links, facts.target_url_text, &FollowedLink::url);

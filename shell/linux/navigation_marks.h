@@ -66,6 +66,11 @@ public:
     // belongs to the frame the user last clicked or typed in; anything else
     // counts as a sub-frame's. Only a followed link with a download attribute
     // to an http, https, blob or data URL is a download.
+    //
+    // Every activation mark is a new action of the user; an action the engine
+    // says the user started is the last one marked, in whichever frame the
+    // page passed the user's gesture on to (a frame that gets the click by a
+    // posted message, a handler that clicks link after link).
     MarkedNavigation classify(const NavigationActionFacts& facts);
 
 private:
@@ -74,6 +79,7 @@ private:
 
     std::vector<FollowedLink> links_;
     std::optional<NavigationFrame> last_activation_;
+    UserAction last_action_ = UserAction::unknown;
 };
 
 } // namespace palvenor

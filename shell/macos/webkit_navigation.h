@@ -29,15 +29,19 @@ struct WebKitNavigationFacts {
     // WebKit sets only from a real mouse event (0 for none, and for a
     // script's click()).
     long button_number = 0;
+    // The user's last action (a mouse-down or a key press) that reached the
+    // web view before WebKit asked.
+    UserAction last_user_action = UserAction::unknown;
 };
 
 // The navigation request of one WKNavigationAction. The frame is the target
 // frame; a new window is asked for by the frame the request came from, so it
 // counts as that frame's. WebKit tells no user gesture apart, and it reports
 // an activated link for a script's click() on a link too: only an activated
-// link clicked with a mouse button counts as the user's. A link activated by
-// a key, a form submission, a reload, a step in history or anything else may
-// be the page's own script and counts as the page's.
+// link clicked with a mouse button counts as the user's, as part of the
+// user's last action. A link activated by a key, a form submission, a reload,
+// a step in history or anything else may be the page's own script and counts
+// as the page's.
 NavigationRequest navigation_request_from_webkit(const WebKitNavigationFacts& facts);
 
 } // namespace palvenor

@@ -20,7 +20,7 @@ bool NavigationHookChain::operator()(const NavigationRequest& request) const {
     if (!target) {
         return false;
     }
-    if (!policy_(*target, request.frame, request.initiator)) {
+    if (!policy_(*target, request.frame, request.initiator, request.user_action)) {
         return false;
     }
     if (!view_is_registered_()) {

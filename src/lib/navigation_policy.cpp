@@ -36,14 +36,14 @@ NavigationPolicy::NavigationPolicy(ServiceHost service_host, OpenUrlFunction ope
     , limiter_(std::make_shared<LaunchLimiter>(std::move(limiter))) {}
 
 bool NavigationPolicy::operator()(const Url& target, NavigationFrame frame,
-                                  NavigationInitiator initiator) const {
+                                  NavigationInitiator initiator, UserAction user_action) const {
     if (!is_web_url(target)) {
         return frame == NavigationFrame::sub && is_frame_document(target);
     }
     if (target.host() && is_service_host_or_subdomain(*target.host(), service_host_.name())) {
         return true;
     }
-    if (frame == NavigationFrame::top && limiter_->allow(initiator)) {
+    if (frame == NavigationFrame::top && limiter_->allow(initiator, user_action)) {
         // The browser shows it; whether the opener succeeded changes nothing here.
         (void)open_url_(OpenRequest{.target = target.text(), .application = std::nullopt});
     }

@@ -49,7 +49,8 @@ public:
 
     // Without a frame and initiator: the top frame, at the user's request.
     bool operator()(const Url& target, NavigationFrame frame = NavigationFrame::top,
-                    NavigationInitiator initiator = NavigationInitiator::user) const;
+                    NavigationInitiator initiator = NavigationInitiator::user,
+                    UserAction user_action = UserAction::unknown) const;
 
     // The host whose pages (and its subdomains') stay in the window.
     const ServiceHost& service_host() const { return service_host_; }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <pthread.h>
+#include <source_location>
 #include <string>
 
 namespace palvenor {
@@ -80,6 +81,12 @@ GeneratedContext build_context_on_context_thread() {
     return std::move(*context);
 }
 
+// Ends a start-up that cannot go on with the line the user reads first.
+[[noreturn]] void fail_start_up(std::string_view reason,
+                                std::source_location where = std::source_location::current()) {
+    fail_start(build_failure_line(reason), where);
+}
+
 } // namespace
 
 void run() {
@@ -100,10 +107,11 @@ void run() {
         if (const auto home = Url::parse(build_settings.home_url); home && home->host()) {
             options.first_host = std::string(*home->host());
         }
+        options.fail_start_up = [](std::string_view reason) { fail_start_up(reason); };
         return make_platform(options);
     });
     if (!app) {
-        fail_start(build_failure_line(app.error()));
+        fail_start_up(app.error());
     }
     (*app)->run();
 

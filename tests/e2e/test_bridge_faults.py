@@ -139,6 +139,63 @@ class WrongKeyFloodTest(HarnessTestCase):
 
 
 LIMIT = 16 * 1024 * 1024
+LARGE_WRONG_KEY_CALLS = 64
+
+# Waits for the test's go, then sends 64 wrong-key calls whose bodies are as
+# large as a call may be, and reports once the host has let go of all it
+# lets go of, or after 200 s (a sanitizer build reads each body for about a
+# second).
+LARGE_WRONG_KEY_PAGE = html_page("""
+  <script>
+  (async function () {
+    function sleep(milliseconds) {
+      return new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
+    }
+    report('ready', true);
+    while ((await fetch('/go')).status !== 200) await sleep(100);
+    var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': '%(key)s',
+                   'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
+    var body = '"' + 'a'.repeat(%(limit)d - 2) + '"';
+    var answered = 0, failed = 0;
+    for (var i = 0; i < %(calls)d; i++) {
+      fetch('ipc://localhost/nothing', {method: 'POST', headers: headers, body: body})
+        .then(function () { answered++; }, function () { failed++; });
+      await sleep(20);
+    }
+    var deadline = Date.now() + 200000;
+    while (answered + failed < %(calls)d && Date.now() < deadline) await sleep(100);
+    await sleep(1000);
+    report('sent', {answered: answered, failed: failed});
+  })();
+  </script>
+""" % {"key": WRONG_KEY, "limit": LIMIT, "calls": LARGE_WRONG_KEY_CALLS})
+
+
+def resident_kib(pid):
+    """The resident set of one process, from /proc."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmRSS for {pid}")
+
+
+class LargeWrongKeyCallsTest(HarnessTestCase):
+    routes = {"palvenor.test/": LARGE_WRONG_KEY_PAGE}
+
+    def test_large_dropped_calls_hold_no_more_than_the_byte_limit(self):
+        app = self.start_app()
+        self.service.wait_for_report("ready", timeout=60)
+        before = resident_kib(app.pid)
+        self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
+        calls = self.service.wait_for_report("sent", timeout=300)
+        after = resident_kib(app.pid)
+        # Each call alone is more than the 8 MiB the host holds, so the host
+        # lets go of it at once: all of them end as failed loads.
+        self.assertEqual(calls, {"answered": 0, "failed": LARGE_WRONG_KEY_CALLS})
+        if not os.environ.get("PALVENOR_SANITIZED"):
+            self.assertLess(after - before, 50 * 1024, (before, after))
+
 
 LARGE_PAGE = html_page("""
   <script>
@@ -184,6 +241,46 @@ class LargeCallTest(HarnessTestCase):
                  "last read: '\"" + "a" * 39 + "…'")
         self.assertEqual(page["unterminated"], {"status": 500, "body": fault})
         self.assertEqual(page["consoleErrors"], ["JSON error: " + fault])
+
+
+# Under a policy that blocks the "ipc" scheme, so that every call goes over the
+# message port: calls whose posted message is just under, just over and far
+# over the limit, each given 20 s to settle.
+PORT_LARGE_PAGE = html_page("""
+  <script>
+  (async function () {
+    var internals = window.__VANTREL_INTERNALS__;
+    function within(promise, milliseconds) {
+      return Promise.race([promise, new Promise(function (resolve) {
+        setTimeout(function () { resolve('pending'); }, milliseconds);
+      })]);
+    }
+    function call(length) {
+      return within(internals.invoke('c', 'a'.repeat(length)).then(
+        function () { return 'resolved'; }, String), 20000);
+    }
+    var result = {
+      under: await call(%(limit)d - 1000),
+      over: await call(%(limit)d + 100),
+      far: await call(50000000),
+    };
+    result.callbacks = internals.callbacks.size;
+    report('port large', result);
+  })().catch(function (error) { report('port large', {failed: String(error)}); });
+  </script>
+""" % {"limit": LIMIT})
+
+
+class PortLargeCallTest(HarnessTestCase):
+    routes = {"palvenor.test/": Response(PORT_LARGE_PAGE,
+                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+
+    def test_a_call_over_the_limit_settles_on_the_port_as_on_the_scheme(self):
+        self.start_app()
+        page = self.service.wait_for_report("port large", timeout=120)
+        refusal = f"request body larger than the limit of {LIMIT} bytes"
+        self.assertEqual(page, {"under": "Command c not allowed by ACL", "over": refusal,
+                                "far": refusal, "callbacks": 0})
 
 
 class UnencodablePayloadTest(HarnessTestCase):

@@ -23,6 +23,15 @@ def page_clicking_away(href, then):
         """)
 
 
+def focused_window_geometry(test):
+    """The program's window, focused for long enough that a click reaches
+    the page instead of only activating the window; its geometry."""
+    window = test.x.wait_for_window(name="^Palvenor$")
+    test.x.focus(window)
+    time.sleep(0.5)
+    return test.x.geometry(window)
+
+
 class PageLaunchLimitTest(HarnessTestCase):
     # 25 clicks by script on a link to another host, at once: the page gets one
     # launch of the browser, the rest are refused.
@@ -69,11 +78,7 @@ class UserLaunchTest(HarnessTestCase):
         app = self.start_app()
         self.service.wait_for_report("home")
         self.service.wait_for_report("frame")
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.focus(window)
-        # Longer than a click that only activates the window.
-        time.sleep(0.5)
-        geometry = self.x.geometry(window)
+        geometry = focused_window_geometry(self)
         link, button, frame = (200, 300), (800, 150), (800, 600)
         clicks = [(link, 0), (button, 0), (link, 30), (frame, 0), (frame, 30), (button, 30)]
         launched = {link: "http://other.example/link", button: "http://other.example/button"}
@@ -91,6 +96,95 @@ class UserLaunchTest(HarnessTestCase):
         self.assertOpenerCalls(expected)
         self.assertEqual(self.service.requests(host="other.example"), [])
         self.assertTrue(app.running())
+
+
+def clicking_links(count):
+    """Script: clicks `count` new links, each to a host of its own."""
+    return f"""
+        for (var i = 0; i < {count}; i++) {{
+          var link = document.createElement('a');
+          link.href = 'http://other' + i + '.example/away';
+          document.body.appendChild(link);
+          link.click();
+        }}
+        """
+
+
+# One click of the user on a full-window button: its handler clicks 20 links
+# to other hosts, and a sandboxed frame that gets the click by a posted
+# message clicks 20 more.
+ONE_CLICK_ROUTES = {
+    "palvenor.test/": html_page(f"""
+        <style>body {{ margin: 0 }}</style>
+        <button id="button" style="position:fixed;inset:0;width:100%;height:100%">go</button>
+        <iframe id="frame" src="http://docs.palvenor.test/frame"
+                sandbox="allow-scripts"
+                style="position:fixed;left:0;top:0;width:10px;height:10px;border:0"></iframe>
+        <script>
+          document.getElementById('button').onclick = function () {{
+            {clicking_links(20)}
+            document.getElementById('frame').contentWindow.postMessage('go', '*');
+            setTimeout(function () {{ report('clicked', location.href); }}, 1500);
+          }};
+          report('home', location.href);
+        </script>
+        """),
+    "docs.palvenor.test/frame": html_page(f"""
+        <script>
+          window.addEventListener('message', function () {{
+            {clicking_links(20)}
+          }});
+          report('frame', location.href);
+        </script>
+        """),
+}
+
+
+class OneLaunchPerUserActionTest(HarnessTestCase):
+    routes = ONE_CLICK_ROUTES
+
+    def test_one_click_launches_once_whatever_the_page_clicks(self):
+        self.start_app()
+        self.service.wait_for_report("home")
+        self.service.wait_for_report("frame")
+        geometry = focused_window_geometry(self)
+        self.x.click(geometry.x + 500, geometry.y + 400)
+        self.service.wait_for_report("clicked", timeout=30)
+        self.assertOpenerCalls([["http://other0.example/away"]])
+
+
+class EveryUserClickLaunchesTest(HarnessTestCase):
+    # 20 links side by side, 5 in a row, each to a host of its own.
+    routes = {
+        "palvenor.test/": html_page("""
+            <style>body { margin: 0 } a { position: fixed; width: 20%; height: 25% }</style>
+            <script>
+              for (var i = 0; i < 20; i++) {
+                var link = document.createElement('a');
+                link.href = 'http://other' + i + '.example/link';
+                link.textContent = String(i);
+                link.style.left = (i % 5) * 20 + '%';
+                link.style.top = Math.floor(i / 5) * 25 + '%';
+                document.documentElement.appendChild(link);
+              }
+              report('home', location.href);
+            </script>
+            """),
+    }
+
+    def test_twenty_clicks_on_twenty_links_launch_twenty_times(self):
+        self.start_app()
+        self.service.wait_for_report("home")
+        geometry = focused_window_geometry(self)
+        expected = []
+        for i in range(20):
+            column, row = i % 5, i // 5
+            self.x.click(geometry.x + geometry.width * (2 * column + 1) // 10,
+                         geometry.y + geometry.height * (2 * row + 1) // 8)
+            expected.append([f"http://other{i}.example/link"])
+            self.service.wait_for(lambda: len(self.home.opener_calls()) == len(expected), 30,
+                                  f"click {i} launched nothing")
+        self.assertOpenerCalls(expected)
 
 
 def zombies(app):

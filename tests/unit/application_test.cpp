@@ -233,6 +233,16 @@ TEST_F(ApplicationTest, ClosingTheLastWindowEndsTheLoop) {
     EXPECT_EQ(platform->quits, 1);
 }
 
+TEST_F(ApplicationTest, TheSystemsQuitRequestEndsTheLoopWithTheWindowOpen) {
+    auto app = make_app();
+    app->run();
+    create(*app, labelled_window_spec("main"));
+    ASSERT_TRUE(platform->quit_request);
+    EXPECT_EQ(platform->quits, 0);
+    platform->quit_request();
+    EXPECT_EQ(platform->quits, 1);
+}
+
 TEST_F(ApplicationTest, WindowCreationFailures) {
     auto app = make_app();
     create(*app, labelled_window_spec("main"));

@@ -30,6 +30,8 @@ struct FakePlatformLog {
     std::vector<std::shared_ptr<FakeWebView>> webviews;
     std::vector<std::function<void()>> destroy_window;
     std::vector<std::function<void()>> posted;
+    // What the platform calls when the user or the system asks it to quit.
+    std::function<void()> quit_request;
     int runs = 0;
     int quits = 0;
     std::optional<std::string> menu_error;
@@ -62,8 +64,9 @@ public:
     }
 
     // The loop is ready at once and ends when the ready handler returns.
-    void run(std::function<void()> on_ready) override {
+    void run(std::function<void()> on_ready, std::function<void()> on_quit_request) override {
         ++log_->runs;
+        log_->quit_request = std::move(on_quit_request);
         on_ready();
     }
 

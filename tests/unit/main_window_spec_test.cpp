@@ -136,7 +136,7 @@ TEST(MainWindowSpec, TheMainWindowsValuesAndPolicy) {
 
     const auto allows = [&](std::string_view target) {
         return window_spec->navigation_rule(*Url::parse(target), NavigationFrame::top,
-                                            NavigationInitiator::user);
+                                            NavigationInitiator::user, next_user_action());
     };
     EXPECT_TRUE(allows("https://a.b.palvenor.org:8443/x"));
     EXPECT_FALSE(allows("https://notpalvenor.org/?q=1"));

@@ -119,5 +119,30 @@ TEST(NavigationMarks, ALinkMarkCountsForTheNextActionOnly) {
     EXPECT_EQ(later.download_name, std::nullopt);
 }
 
+TEST(NavigationMarks, EveryActivationIsANewUserActionThatItsNavigationsShare) {
+    NavigationMarks marks;
+    const auto user_action = [&marks](bool user_gesture) {
+        return marks.classify({"https://other.example/", user_gesture}).request.user_action;
+    };
+    // A gesture before any activation belongs to no known action.
+    EXPECT_EQ(user_action(true), UserAction::unknown);
+    marks.add(UserActivation{NavigationFrame::top});
+    const auto first = user_action(true);
+    EXPECT_NE(first, UserAction::unknown);
+    // A handler that clicks many links, or a frame the click is passed to.
+    EXPECT_EQ(user_action(true), first);
+    EXPECT_EQ(user_action(false), UserAction::unknown);
+    marks.add(UserActivation{NavigationFrame::sub});
+    const auto second = user_action(true);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, UserAction::unknown);
+    // Each web view's actions are numbered apart from the others'.
+    NavigationMarks other_view;
+    other_view.add(UserActivation{NavigationFrame::top});
+    const auto other = other_view.classify({"https://other.example/", true}).request.user_action;
+    EXPECT_NE(other, first);
+    EXPECT_NE(other, second);
+}
+
 } // namespace
 } // namespace palvenor

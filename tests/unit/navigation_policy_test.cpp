@@ -149,41 +149,110 @@ struct ManualClock {
     }
 };
 
-TEST(NavigationPolicy, ThePageLaunchesTheBrowserAtMostOncePerInterval) {
-    using std::chrono::milliseconds;
+// The policy with a manual clock and a recording opener; launch() says
+// whether a navigation to another host started the opener.
+struct LimitedPolicy {
     ManualClock clock;
     RecordingOpener opener;
-    const NavigationPolicy policy(service_host("https://palvenor.org/"), opener.function(),
-                                  LaunchLimiter(milliseconds(2000), clock.function()));
-    const auto launch = [&](const char* target, NavigationInitiator initiator) {
-        const auto before = opener.requests.size();
-        EXPECT_FALSE(policy(*Url::parse(target), NavigationFrame::top, initiator));
-        return opener.requests.size() > before;
-    };
-    using enum NavigationInitiator;
-    EXPECT_TRUE(launch("https://one.example/", page));
-    EXPECT_FALSE(launch("https://two.example/", page));
-    // The user's own launches always go ahead and leave the page's budget alone.
-    EXPECT_TRUE(launch("https://three.example/", user));
-    clock.now += milliseconds(1999);
-    EXPECT_FALSE(launch("https://four.example/", page));
-    EXPECT_TRUE(launch("https://five.example/", user));
-    clock.now += milliseconds(1);
-    EXPECT_TRUE(launch("https://six.example/", page));
-    EXPECT_FALSE(launch("https://seven.example/", page));
-    // A copy of the policy (as the web view holds it) shares the budget.
-    const NavigationPolicy copy = policy;
-    EXPECT_FALSE(copy(*Url::parse("https://eight.example/"), NavigationFrame::top, page));
-    clock.now += milliseconds(5000);
-    EXPECT_TRUE(launch("https://nine.example/", page));
+    NavigationPolicy policy{service_host("https://palvenor.org/"), opener.function(),
+                            LaunchLimiter(std::chrono::milliseconds(2000), clock.function())};
 
-    std::vector<std::string> opened;
-    for (const auto& request : opener.requests) {
-        opened.push_back(request.target);
+    bool launch(const char* target, NavigationInitiator initiator,
+                UserAction user_action = UserAction::unknown) {
+        const auto before = opener.requests.size();
+        EXPECT_FALSE(policy(*Url::parse(target), NavigationFrame::top, initiator, user_action));
+        return opener.requests.size() > before;
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://one.example/", "https://three.example/",
-                                                "https://five.example/", "https://six.example/",
-                                                "https://nine.example/"}));
+
+    std::vector<std::string> opened() const {
+        std::vector<std::string> targets;
+        for (const auto& request : opener.requests) {
+            targets.push_back(request.target);
+        }
+        return targets;
+    }
+};
+
+TEST(NavigationPolicy, ThePageLaunchesTheBrowserAtMostOncePerInterval) {
+    using std::chrono::milliseconds;
+    LimitedPolicy limited;
+    using enum NavigationInitiator;
+    EXPECT_TRUE(limited.launch("https://one.example/", page));
+    EXPECT_FALSE(limited.launch("https://two.example/", page));
+    // The user's own launches always go ahead and leave the page's budget alone.
+    EXPECT_TRUE(limited.launch("https://three.example/", user, next_user_action()));
+    limited.clock.now += milliseconds(1999);
+    EXPECT_FALSE(limited.launch("https://four.example/", page));
+    EXPECT_TRUE(limited.launch("https://five.example/", user, next_user_action()));
+    limited.clock.now += milliseconds(1);
+    EXPECT_TRUE(limited.launch("https://six.example/", page));
+    EXPECT_FALSE(limited.launch("https://seven.example/", page));
+    // A copy of the policy (as the web view holds it) shares the budget.
+    const NavigationPolicy copy = limited.policy;
+    EXPECT_FALSE(copy(*Url::parse("https://eight.example/"), NavigationFrame::top, page));
+    limited.clock.now += milliseconds(5000);
+    EXPECT_TRUE(limited.launch("https://nine.example/", page));
+
+    EXPECT_EQ(limited.opened(),
+              (std::vector<std::string>{"https://one.example/", "https://three.example/",
+                                        "https://five.example/", "https://six.example/",
+                                        "https://nine.example/"}));
+}
+
+// One step of a sequence: the clock moves on by `after_ms`, then one
+// navigation to another host asks to launch the browser.
+struct LaunchStep {
+    int after_ms;
+    NavigationInitiator initiator;
+    // Index into the test's user actions; -1: none (the page's own).
+    int action;
+    bool launched;
+};
+
+TEST(NavigationPolicy, EachUserActionLaunchesOnceAndTheRestIsThePages) {
+    using enum NavigationInitiator;
+    const std::vector<UserAction> actions{next_user_action(), next_user_action(),
+                                          next_user_action()};
+    const std::vector<LaunchStep> steps{
+        // A click whose handler clicks many links: the first launch is the
+        // user's, the others the page's, which the action's own launch holds
+        // back for an interval.
+        {0, user, 0, true},
+        {0, user, 0, false},
+        {5, user, 0, false},
+        {1994, user, 0, false},
+        // A new click launches at once, however soon.
+        {1, user, 1, true},
+        {0, user, 1, false},
+        // Once both the action's launch and the page's last are an interval
+        // old, a further launch of the action goes ahead as the page's, and
+        // then holds back the page's own ones and every further one.
+        {2000, user, 1, true},
+        {0, page, -1, false},
+        {1999, user, 1, false},
+        {1, user, 1, true},
+        // The page's own launch waits for the page's last, not the user's.
+        {0, user, 2, true},
+        {2000, page, -1, true},
+    };
+    LimitedPolicy limited;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(i);
+        limited.clock.now += std::chrono::milliseconds(step.after_ms);
+        const auto action =
+            step.action < 0 ? UserAction::unknown : actions[static_cast<std::size_t>(step.action)];
+        const auto target = "https://step" + std::to_string(i) + ".example/";
+        EXPECT_EQ(limited.launch(target.c_str(), step.initiator, action), step.launched);
+    }
+}
+
+TEST(NavigationPolicy, AUserLaunchOfNoKnownActionCountsAsOneAction) {
+    LimitedPolicy limited;
+    EXPECT_TRUE(limited.launch("https://one.example/", NavigationInitiator::user));
+    EXPECT_FALSE(limited.launch("https://two.example/", NavigationInitiator::user));
+    EXPECT_TRUE(
+        limited.launch("https://three.example/", NavigationInitiator::user, next_user_action()));
 }
 
 TEST(NavigationPolicy, AnOpenerErrorStillRefusesAndIsDropped) {
@@ -196,8 +265,10 @@ TEST(NavigationPolicy, AnOpenerErrorStillRefusesAndIsDropped) {
 TEST(NavigationPolicy, EveryNavigationOpensOnItsOwn) {
     RecordingOpener opener;
     const NavigationPolicy policy(service_host("https://palvenor.org/"), opener.function());
-    policy(*Url::parse("https://one.example/"));
-    policy(*Url::parse("https://one.example/"));
+    for (int action = 0; action < 2; ++action) {
+        policy(*Url::parse("https://one.example/"), NavigationFrame::top, NavigationInitiator::user,
+               next_user_action());
+    }
     ASSERT_EQ(opener.requests.size(), 2u);
     EXPECT_EQ(opener.requests[1].target, "https://one.example/");
 }

@@ -64,6 +64,7 @@ TEST(WebKitNavigation, OnlyALinkActivatedByAMouseButtonIsTheUsers) {
         // A value a later WebKit may add.
         {5, 1, NavigationInitiator::page},
     };
+    const auto last_action = next_user_action();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " button " << c.button_number);
         const auto request = navigation_request_from_webkit({
@@ -72,8 +73,12 @@ TEST(WebKitNavigation, OnlyALinkActivatedByAMouseButtonIsTheUsers) {
             .source_is_main_frame = true,
             .navigation_type = c.type,
             .button_number = c.button_number,
+            .last_user_action = last_action,
         });
         EXPECT_EQ(request.initiator, c.expected);
+        // Only the user's navigation is part of the user's last action.
+        EXPECT_EQ(request.user_action,
+                  c.expected == NavigationInitiator::user ? last_action : UserAction::unknown);
     }
 }
 

@@ -234,6 +234,51 @@ test('a failed custom scheme falls back to the message port for the rest of the 
   assert.equal(reloaded.requests.length, 1)
 })
 
+test('a call larger than the host takes settles before it is posted on the port and leaves no callback', async () => {
+  const limit = 16 * 1024 * 1024
+  const refusal = 'request body larger than the limit of ' + limit + ' bytes'
+  const page = new Page({ answer: () => new TypeError('Load failed') })
+  page.run(`__VANTREL_INTERNALS__.invoke('first').catch(() => {})`)
+  await page.settle(10)
+  // The posted text of a call with an empty string; its two ids may differ
+  // from call to call by a few digits, which the margins of 100 cover.
+  page.run(`__VANTREL_INTERNALS__.invoke('c', '')`)
+  const envelope = page.posted[page.posted.length - 1].length
+  // UTF-8 bytes of the posted text, and the string that makes it that large.
+  const cases = [
+    { name: '16 MiB - 100', bytes: limit - 100, unit: 'a', unitBytes: 1, posted: true },
+    { name: '16 MiB + 100', bytes: limit + 100, unit: 'a', unitBytes: 1, posted: false },
+    { name: '50 MB', bytes: 50000000, unit: 'a', unitBytes: 1, posted: false },
+    // Fewer code units than the limit, more bytes: counted.
+    { name: 'two-byte characters, under', bytes: limit - 100, unit: '\u00e9', unitBytes: 2, posted: true },
+    { name: 'two-byte characters, over', bytes: limit + 100, unit: '\u00e9', unitBytes: 2, posted: false },
+    { name: 'surrogate pairs, under', bytes: limit - 100, unit: '\ud83d\ude00', unitBytes: 4, posted: true },
+    { name: 'surrogate pairs, over', bytes: limit + 100, unit: '\ud83d\ude00', unitBytes: 4, posted: false },
+    { name: 'lone surrogates, over', bytes: limit + 100, unit: '\ud800', unitBytes: 3, posted: false }
+  ]
+  for (const c of cases) {
+    const count = Math.floor((c.bytes - envelope) / c.unitBytes)
+    const postedBefore = page.posted.length
+    const callbacksBefore = page.run('__VANTREL_INTERNALS__.callbacks.size')
+    page.run(`
+      window.outcome = 'pending'
+      __VANTREL_INTERNALS__.invoke('c', ${JSON.stringify(c.unit)}.repeat(${count}))
+        .then(() => { outcome = 'resolved' }, (e) => { outcome = String(e) })
+    `)
+    await page.settle()
+    const callbacks = page.run('__VANTREL_INTERNALS__.callbacks.size') - callbacksBefore
+    if (c.posted) {
+      assert.equal(page.posted.length, postedBefore + 1, c.name)
+      assert.equal(page.value('outcome'), 'pending', c.name)
+      assert.equal(callbacks, 2, c.name)
+    } else {
+      assert.equal(page.posted.length, postedBefore, c.name)
+      assert.equal(page.value('outcome'), refusal, c.name)
+      assert.equal(callbacks, 0, c.name)
+    }
+  }
+})
+
 test('runCallback warns about an id it does not know', () => {
   const page = new Page()
   page.run('__VANTREL_INTERNALS__.runCallback(5, 1)')

@@ -12,8 +12,10 @@
         handler.postMessage(JSON.stringify(mark));
     };
 
+    // Each is a new action of the user, which may hand one link to the
+    // browser; a key held down repeats its press but stays one action.
     var activated = function (event) {
-        if (event.isTrusted) {
+        if (event.isTrusted && !event.repeat) {
             post({ activation: isTop ? 'top' : 'sub' });
         }
     };
