@@ -77,13 +77,23 @@ class DemoHandler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
+class DemoServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # The program closes its connections whenever it likes (a page left,
+        # the window closed); that is no fault of the service's and no news
+        # for the terminal. Any other fault is printed as the server would.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     program = sys.argv[1]
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), DemoHandler)
-    server.daemon_threads = True
+    server = DemoServer(("127.0.0.1", 0), DemoHandler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     proxy = f"http://127.0.0.1:{server.server_address[1]}"
     print(f"Demo service for http://palvenor.test/ at {proxy}; close the window to end.", flush=True)
