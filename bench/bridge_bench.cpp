@@ -3,7 +3,7 @@
 // the request rules (or the posted-text parser), the key test, the access
 // test, dispatch and the answer.
 
-#include "bridge/request_rules.h"
+#include "bridge/calls/request_rules.h"
 #include "tests/support/bridge_host_fixture.h"
 
 #include <benchmark/benchmark.h>

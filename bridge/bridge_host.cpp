@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/bridge_host.h"
 
-#include "bridge/access_check.h"
-#include "bridge/command_key.h"
-#include "bridge/posted_message.h"
-#include "bridge/replies.h"
-#include "bridge/request_rules.h"
-#include "bridge/scheme_answers.h"
+#include "bridge/calls/access_check.h"
+#include "bridge/calls/command_key.h"
+#include "bridge/calls/posted_message.h"
+#include "bridge/calls/replies.h"
+#include "bridge/calls/request_rules.h"
+#include "bridge/calls/scheme_answers.h"
 
 #include <atomic>
 #include <chrono>

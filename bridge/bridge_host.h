@@ -3,9 +3,9 @@
 
 #include "base/http.h"
 #include "base/url.h"
-#include "bridge/call.h"
+#include "bridge/calls/call.h"
+#include "bridge/commands/line_throttle.h"
 #include "bridge/extension.h"
-#include "bridge/line_throttle.h"
 #include "bridge/web_view_labels.h"
 #include "context/access_list.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/state_store.h"
 #include "base/url.h"
-#include "bridge/call.h"
+#include "bridge/calls/call.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/page_scripts.h"
 
-#include "bridge/json_text.h"
-#include "bridge/request_rules.h"
+#include "bridge/calls/request_rules.h"
+#include "bridge/json/json_text.h"
 #include "bridge/script_fill.h"
 #include "generated/bridge_scripts.h"
 

@@ -4,7 +4,7 @@
 // most one answer (exactly one unless the key test drops it), and every
 // answer must carry the CORS fields.
 
-#include "bridge/request_rules.h"
+#include "bridge/calls/request_rules.h"
 #include "tests/support/bridge_host_fixture.h"
 
 #include <array>

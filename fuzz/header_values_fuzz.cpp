@@ -5,7 +5,7 @@
 // percent-decoding must undo percent-encoding.
 
 #include "base/ascii.h"
-#include "bridge/header_values.h"
+#include "bridge/calls/header_values.h"
 #include "fuzz/fuzz_checks.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // library's own reader: the same texts are JSON and give the same values, and
 // a fault's description stays short whatever the text.
 
-#include "bridge/json_reader.h"
+#include "bridge/json/json_reader.h"
 
 #include <cstdlib>
 #include <optional>

@@ -6,9 +6,9 @@
 // it was UTF-8; and JSON.parse('…') must carry the JSON text unchanged
 // through the quoting of the script's literal.
 
-#include "bridge/json_text.h"
+#include "bridge/calls/replies.h"
+#include "bridge/json/json_text.h"
 #include "bridge/page_scripts.h"
-#include "bridge/replies.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzzed_json.h"
 

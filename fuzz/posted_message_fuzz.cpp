@@ -2,7 +2,7 @@
 // Feeds the message port's parser, and the host behind it, posted texts of
 // any shape. Each text must give at most one script to evaluate.
 
-#include "bridge/posted_message.h"
+#include "bridge/calls/posted_message.h"
 #include "fuzz/fuzzed_json.h"
 #include "tests/support/bridge_host_fixture.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "bridge/call.h"
+#include "bridge/calls/call.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 #include "shell/app_builder.h"
 
 #include "bridge/bridge_key.h"
-#include "bridge/builtin_groups.h"
+#include "bridge/commands/builtin_groups.h"
 #include "bridge/page_scripts.h"
 #include "shell/window/menu_model.h"
 

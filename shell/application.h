@@ -3,8 +3,8 @@
 
 #include "base/state_store.h"
 #include "bridge/bridge_host.h"
-#include "bridge/channels.h"
-#include "bridge/events.h"
+#include "bridge/channels/channels.h"
+#include "bridge/commands/events.h"
 #include "bridge/web_view_labels.h"
 #include "context/generated_context.h"
 #include "shell/extension_registry.h"

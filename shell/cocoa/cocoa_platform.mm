@@ -2,11 +2,11 @@
 // The macOS platform: NSApplication runs the event loop, and each window
 // holds one WKWebView.
 
-#include "shell/cocoa/downloads.h"
-#include "shell/cocoa/main_window.h"
-#include "shell/cocoa/menu_bar.h"
 #include "shell/cocoa/quit_signal_watch.h"
+#include "shell/cocoa/requests/downloads.h"
 #include "shell/cocoa/web_view.h"
+#include "shell/cocoa/window/main_window.h"
+#include "shell/cocoa/window/menu_bar.h"
 #include "shell/guarded.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/cocoa/web_view_configuration.h"
 
-#include "shell/cocoa/main_window.h"
 #include "shell/cocoa/strings.h"
+#include "shell/cocoa/window/main_window.h"
 #include "shell/macos/appkit_window.h"
 #include "shell/macos/website_data_store.h"
 

@@ -3,12 +3,12 @@
 // holds one WebKitGTK web view.
 
 #include "base/failure_report.h"
-#include "shell/gtk/downloads.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/menu_bar.h"
 #include "shell/gtk/quit_signal_watch.h"
+#include "shell/gtk/requests/downloads.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
+#include "shell/gtk/window/menu_bar.h"
 #include "shell/guarded.h"
 #include "shell/linux/display_failure.h"
 #include "shell/linux/sandbox_check.h"

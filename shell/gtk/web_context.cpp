@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/web_context.h"
 
-#include "shell/gtk/downloads.h"
+#include "shell/gtk/requests/downloads.h"
 #include "shell/gtk/web_view.h"
 #include "shell/guarded.h"
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "shell/downloads/expected_downloads.h"
-#include "shell/gtk/browser_keys.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/keys_without_page.h"
-#include "shell/gtk/page_recovery.h"
-#include "shell/gtk/scheme_requests.h"
+#include "shell/gtk/input/browser_keys.h"
+#include "shell/gtk/input/keys_without_page.h"
+#include "shell/gtk/view/page_recovery.h"
+#include "shell/gtk/view/scheme_requests.h"
 #include "shell/gtk/web_context.h"
 #include "shell/linux/navigation_marks.h"
 #include "shell/platform.h"

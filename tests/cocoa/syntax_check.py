@@ -74,7 +74,7 @@ def main():
     work_dir = pathlib.Path(sys.argv[2]).resolve()
     cmake = sys.argv[3]
     files = [pathlib.Path(f) for f in sys.argv[4:]] or \
-        sorted((source_dir / "shell" / "cocoa").glob("*.mm"))
+        sorted((source_dir / "shell" / "cocoa").rglob("*.mm"))
     if shutil.which(COMPILER) is None or not (GNUSTEP_HEADERS / "AppKit" / "AppKit.h").is_file():
         fail(f"needs {COMPILER} and libgnustep-gui-dev (./x test installs them)")
     if not files:

@@ -20,10 +20,10 @@ TREE = {
     "bridge/reader.cpp": ('#include "bridge/reader.h"\n#include "base/url.h"\n'
                           '#include <nlohmann/json.hpp>\n#include <context/settings.h>\n'),
     "shell/application.cpp": ('#include "shell/application.h"\n'
-                              '#  include <shell/gtk/main_window.h>  // up: the backend\n'),
-    "shell/gtk/main_window.cpp": '#include <gtk/gtk.h>\n#include "shell/application.h"\n',
+                              '#  include <shell/gtk/window/main_window.h>  // up: the backend\n'),
+    "shell/gtk/window/main_window.cpp": '#include <gtk/gtk.h>\n#include "shell/application.h"\n',
     "src/lib/run.cpp": '#include "src/main.h"  // up: the programs\n',
-    "tests/unit/run_test.cpp": '#include <src/main.h>\n#include "shell/gtk/main_window.h"\n',
+    "tests/unit/run_test.cpp": '#include <src/main.h>\n#include "shell/gtk/window/main_window.h"\n',
     "bench/run_bench.cpp": '#include <src/lib/run.h>\n',
 }
 
@@ -41,7 +41,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(self.faults_in(TREE), [
             "context/settings.h:1: includes base/url.h, of layer base; "
             "layer context may use only nothing",
-            "shell/application.cpp:2: includes shell/gtk/main_window.h, of layer gtk backend; "
+            "shell/application.cpp:2: includes shell/gtk/window/main_window.h, of layer gtk backend; "
             "layer shell may use only base, bridge, context",
             "src/lib/run.cpp:1: includes src/main.h, of layer program; "
             "layer app may use only base, bridge, context, opener, shell",

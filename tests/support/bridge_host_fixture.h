@@ -6,8 +6,8 @@
 // command groups and the channel extension, with a fixed bridge key.
 
 #include "bridge/bridge_host.h"
-#include "bridge/builtin_groups.h"
-#include "bridge/channels.h"
+#include "bridge/channels/channels.h"
+#include "bridge/commands/builtin_groups.h"
 #include "bridge/web_view_labels.h"
 #include "context/access_list.h"
 #include "shell/extension_registry.h"

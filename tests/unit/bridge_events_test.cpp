@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/events.h"
+#include "bridge/commands/events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/header_values.h"
-#include "bridge/request_rules.h"
+#include "bridge/calls/header_values.h"
+#include "bridge/calls/request_rules.h"
 #include "tests/unit/response_text.h"
 
 #include <gtest/gtest.h>

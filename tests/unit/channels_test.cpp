@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/channel_messages.h"
-#include "bridge/channels.h"
+#include "bridge/channels/channel_messages.h"
+#include "bridge/channels/channels.h"
 
 #include <gtest/gtest.h>
 

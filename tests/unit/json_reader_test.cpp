@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/json_reader.h"
+#include "bridge/json/json_reader.h"
 
 #include <gtest/gtest.h>
 

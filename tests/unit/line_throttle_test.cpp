@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/line_throttle.h"
+#include "bridge/commands/line_throttle.h"
 
 #include <gtest/gtest.h>
 

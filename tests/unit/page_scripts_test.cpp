@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/builtin_groups.h"
+#include "bridge/commands/builtin_groups.h"
 #include "bridge/page_scripts.h"
 #include "opener/opener_extension.h"
 

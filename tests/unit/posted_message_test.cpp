@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/posted_message.h"
+#include "bridge/calls/posted_message.h"
 
 #include <gtest/gtest.h>
 

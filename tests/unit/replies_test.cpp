@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/replies.h"
-#include "bridge/scheme_answers.h"
+#include "bridge/calls/replies.h"
+#include "bridge/calls/scheme_answers.h"
 #include "tests/unit/response_text.h"
 
 #include <gtest/gtest.h>
