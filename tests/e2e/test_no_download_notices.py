@@ -3,13 +3,18 @@
 a notification on the desktop (a stand-in notification server on the test's
 session bus), while the page's own notifications still reach it."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
 
-# How long a notice that must not come is given to show itself.
-SETTLE_SECONDS = 2
+
+def broken_download_ended(stderr):
+    """Whether the program printed that the broken download was not saved,
+    which it does once the engine has reported its failure: the moment a
+    notice of it would be sent."""
+    return any(line.startswith("download not saved: ")
+               and "(http://palvenor.test/files/broken.zip)" in line
+               for line in stderr.splitlines())
 
 
 class NoDownloadNoticeTest(HarnessTestCase):
@@ -38,19 +43,20 @@ class NoDownloadNoticeTest(HarnessTestCase):
 
     def test_downloads_show_no_notification_and_the_page_still_does(self):
         server = self.start_notification_server()
-        self.start_app()
+        app = self.start_app()
         window = self.x.wait_for_window(name="^Palvenor$")
         self.service.wait_for_report("home")
         saved = self.home.downloads / "report.pdf"
         self.service.wait_for(saved.exists, 30, "the download was not saved")
-        self.service.wait_for(
-            lambda: len(self.service.requests(host="palvenor.test", path="/files/broken.zip")) == 1,
-            30, "the broken download did not start")
-        time.sleep(SETTLE_SECONDS)
+        self.service.wait_for(lambda: broken_download_ended(app.stderr()), 30,
+                              "the broken download did not end as failed")
         self.assertEqual(saved.read_bytes(), b"%PDF-1.4 report")
         self.assertFalse((self.home.downloads / "broken.zip").exists())
         self.assertEqual(server.notifications(), [])
 
+        # The page's notification goes out on the same bus connection as a
+        # download notice would, after both downloads ended: any notice of
+        # theirs would reach the server before it.
         geometry = self.x.geometry(window)
         self.x.click(geometry.x + 200, geometry.y + 200)
         (notice,) = server.wait_for_notifications(1)
