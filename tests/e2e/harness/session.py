@@ -251,7 +251,13 @@ class Session:
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 environment[name] = os.environ[name]
-        environment.update(extra or {})
+        # A value of None takes the variable away (e.g. the proxy, to reach a
+        # loopback address directly).
+        for name, value in (extra or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         return environment
 
     def start(self, command=None, extra_environment=None):
