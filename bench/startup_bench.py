@@ -67,6 +67,10 @@ PSS_DELAY = 2.0
 
 COMPOSITING_ON = {"WEBKIT_DISABLE_COMPOSITING_MODE": "0"}
 COMPOSITING_OFF = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
+# Compositing with the layers' contents painted by the processor (Skia's CPU
+# rasterisation) rather than through GL: the middle way for a machine
+# without a GPU.
+COMPOSITING_CPU = {**COMPOSITING_ON, "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1"}
 # A user's start reaches the service without the fixture's proxy.
 NO_PROXY = {"http_proxy": None, "HTTP_PROXY": None, "no_proxy": None}
 
@@ -262,6 +266,7 @@ def program_peers(program, label, as_built_mode):
     return [
         Peer(f"{label} (as built)", [program], mode=as_built_mode),
         Peer(f"{label}, compositing on", [program], COMPOSITING_ON, "on"),
+        Peer(f"{label}, compositing on, CPU painting", [program], COMPOSITING_CPU, "on"),
         Peer(f"{label}, compositing off", [program], COMPOSITING_OFF, "off"),
     ]
 
