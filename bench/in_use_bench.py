@@ -7,7 +7,7 @@ several screens high; its images are those of ../shared/bench-site/) from the
 local fixture service through http_proxy, as the end-to-end tests do, each
 start under an Xvfb display of its own. The peers are the program as built,
 the program with compositing forced on (also with the layers painted by the
-processor instead of through GL), the bare sandboxed WebKitGTK window in
+processor instead of through GL) and off, the bare sandboxed WebKitGTK window in
 both compositing modes and Chromium's --app window. Rounds are interleaved:
 each round starts every peer once, in an order that turns from round to round.
 In each start the page measures, and reports to the service:
@@ -49,7 +49,7 @@ from startup_bench import (COMPOSITING_CPU, COMPOSITING_OFF, COMPOSITING_ON,  # 
 FEED = Path(__file__).resolve().parent / "site" / "feed"
 FEED_URL = f"http://{HOST}/feed/"
 # Wheel clicks at a fixed rate, more than the feed needs to go by.
-WHEEL_CLICKS = 300
+WHEEL_CLICKS = 200
 WHEEL_DELAY_MS = 20
 TYPING_DELAY_MS = 30
 REPORT_TIMEOUT = 60.0
@@ -93,6 +93,7 @@ def make_peers(build_dir, only):
         Peer("palvenor (as built)", [program], mode=machine_mode()),
         Peer("palvenor, compositing on", [program], COMPOSITING_ON, "on"),
         Peer("palvenor, compositing on, CPU painting", [program], COMPOSITING_CPU, "on"),
+        Peer("palvenor, compositing off", [program], COMPOSITING_OFF, "off"),
         Peer("bare + sandbox, compositing on", [bare, "--sandbox", url], COMPOSITING_ON, "on"),
         Peer("bare + sandbox, compositing off", [bare, "--sandbox", url], COMPOSITING_OFF, "off"),
     ]
@@ -138,6 +139,9 @@ def measure_once(service, peer, keys, program_home):
         x11._run("xdotool", "mousemove", "--sync", str(centre_x), str(centre_y), "click",
                  "--repeat", str(WHEEL_CLICKS), "--delay", str(WHEEL_DELAY_MS), "5", timeout=60)
         wheel = report("wheel")
+        if wheel["scrolled"] < wheel["end"] - 2:
+            print(f"{peer.name}: the wheel stopped {wheel['end'] - wheel['scrolled']:.0f} px "
+                  "before the end of the feed", file=sys.stderr)
         cpu_after, ended = cpu_seconds(app), time.monotonic()
         smooth = report("smooth")
         cpu_smooth, smooth_ended = cpu_seconds(app), time.monotonic()
@@ -221,7 +225,7 @@ def print_table(peers):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir", type=Path)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--keys", type=int, default=200)
     parser.add_argument("--only", nargs="*", default=[],
                         help="measure only the peers whose name contains one of these words")

@@ -13,7 +13,7 @@
   'use strict'
   const WORDS = ('release review team invoice deploy metric latency upload archive draft ' +
     'report webhook customer dashboard feature backlog sprint budget design launch').split(' ')
-  const CARDS = 24
+  const CARDS = 16
   const KEYS = Number(new URLSearchParams(location.search).get('keys') || 200)
   const QUIET_MS = 600
   const SMOOTH_STEP = 24
