@@ -24,7 +24,11 @@ For both scrolls it gives frames per second, the 95th percentile frame time,
 the count of frames over 50 ms, and the processor time of all the program's
 processes over the scroll, in cores. It prints one table of medians over the
 rounds, and each row's ratios to Chromium and to the bare sandboxed window in
-the same compositing mode. The bridge's round trips and its flood are
+the same compositing mode. The bare window's view is 780 px high, the
+program's 780 px less its menu bar: without compositing the engine's
+page-driven scroll runs about three times slower at the program's height,
+and so does the bare window's at that height, so a gap in that column alone
+is the view's height, not the program. The bridge's round trips and its flood are
 bridge_roundtrip_bench.py's and bridge_flood_bench.py's.
 
 usage: python3 bench/in_use_bench.py BUILD_DIR [--rounds N] [--keys N] [--only WORD...]

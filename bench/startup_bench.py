@@ -416,7 +416,7 @@ def print_table(peers):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir", type=Path)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--only", nargs="*", default=[],
                         help="measure only the peers whose name contains one of these words")
     parser.add_argument("--compare", type=Path,
