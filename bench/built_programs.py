@@ -6,6 +6,9 @@ from pathlib import Path
 
 TEST_PROGRAM = Path("src") / "palvenor-e2e"
 BARE_WEBVIEW = Path("bench") / "bare_webview"
+# The shipped program with its home page at a loopback address, and that address.
+LOOPBACK_PROGRAM = Path("bench") / "palvenor-loopback"
+LOOPBACK_URL_FILE = Path("bench") / "palvenor-loopback.url"
 
 
 def built_programs(build_dir, *programs):
@@ -16,3 +19,8 @@ def built_programs(build_dir, *programs):
             print(f"missing {path}: build it first", file=sys.stderr)
             return None
     return paths
+
+
+def loopback_home_url(build_dir):
+    """The loopback home page that the build compiled into LOOPBACK_PROGRAM."""
+    return (build_dir / LOOPBACK_URL_FILE).read_text().strip()

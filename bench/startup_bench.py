@@ -7,7 +7,11 @@ from the local fixture service, which plays the service's host through
 http_proxy as in the end-to-end tests, each run under an Xvfb display of its
 own. The peers are the program as built, the program with compositing forced
 on and off, a bare WebKitGTK window with and without the engine's web-process
-sandbox in both compositing modes, and Chromium's --app window. Runs are
+sandbox in both compositing modes, and Chromium's --app window. Beside them,
+the shipped program as a user starts it (its home page at a loopback address,
+no proxy: bench/palvenor-loopback) runs with the bare sandboxed window and
+Chromium loading that same address directly; each of these is compared with
+the others of its kind. Runs are
 interleaved: each round makes two cold runs (a fresh home) and then two warm
 runs (the home of the last cold run) of every peer in turn, so that the
 machine's drifting speed hits all of them alike. Each run measures
@@ -46,11 +50,14 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from built_programs import BARE_WEBVIEW, TEST_PROGRAM, built_programs  # noqa: E402
+from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, TEST_PROGRAM,  # noqa: E402
+                            built_programs, loopback_home_url)
 from harness import FixtureService, Home, Response, Session  # noqa: E402
 
-# CI and the developers' machines keep the shared folder beside the clone.
-SITE = REPO.parent / "shared" / "bench-site"
+# CI and the developers' machines keep the shared folder beside the clone, or
+# beside the folder of its work trees.
+SITE = next((folder / "shared" / "bench-site" for folder in REPO.parents
+             if (folder / "shared" / "bench-site").is_dir()), REPO.parent / "shared" / "bench-site")
 HOST = "palvenor.test"
 HOME_URL = f"http://{HOST}/"
 TOP_BAR = (0x10, 0x18, 0x28)
@@ -60,6 +67,12 @@ PSS_DELAY = 2.0
 
 COMPOSITING_ON = {"WEBKIT_DISABLE_COMPOSITING_MODE": "0"}
 COMPOSITING_OFF = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
+# Compositing with the layers' contents painted by the processor (Skia's CPU
+# rasterisation) rather than through GL: the middle way for a machine
+# without a GPU.
+COMPOSITING_CPU = {**COMPOSITING_ON, "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1"}
+# A user's start reaches the service without the fixture's proxy.
+NO_PROXY = {"http_proxy": None, "HTTP_PROXY": None, "no_proxy": None}
 
 CONTENT_TYPES = {".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
                  ".js": "text/javascript; charset=utf-8", ".png": "image/png",
@@ -68,9 +81,16 @@ CONTENT_TYPES = {".html": "text/html; charset=utf-8", ".css": "text/css; charset
 
 # -- the page -----------------------------------------------------------------
 
-def site_routes(site):
-    """The bench site as a live service serves it: the HTML revalidated on every
-    load through its ETag, the rest cacheable."""
+def site_routes(site, hosts):
+    """The bench site as a live service serves it on each of `hosts`: the HTML
+    revalidated on every load through its ETag, the rest cacheable."""
+    routes = {}
+    for host in hosts:
+        routes.update(host_routes(site, host))
+    return routes
+
+
+def host_routes(site, host):
     routes = {}
     for path in sorted(site.rglob("*")):
         if not path.is_file() or path.name == "README.md":
@@ -79,13 +99,13 @@ def site_routes(site):
         body = path.read_bytes()
         content_type = CONTENT_TYPES.get(path.suffix, "application/octet-stream")
         if path.suffix == ".html":
-            routes[f"{HOST}{relative}"] = revalidated(body, content_type)
+            routes[f"{host}{relative}"] = revalidated(body, content_type)
         else:
-            routes[f"{HOST}{relative}"] = Response(
+            routes[f"{host}{relative}"] = Response(
                 body, content_type=content_type,
                 headers=[("Cache-Control", "public, max-age=86400")])
-    routes[f"{HOST}/"] = routes[f"{HOST}/index.html"]
-    routes[f"{HOST}/beacon"] = Response(status=204, content_type="text/plain",
+    routes[f"{host}/"] = routes[f"{host}/index.html"]
+    routes[f"{host}/beacon"] = Response(status=204, content_type="text/plain",
                                         headers=[("Cache-Control", "no-store")])
     return routes
 
@@ -204,6 +224,9 @@ class Peer:
     environment: dict = field(default_factory=dict)
     # The compositing mode whose bare sandboxed window it is compared with.
     mode: str = "off"
+    # The host whose page it loads: the fixture's, through its proxy, or the
+    # loopback address, directly.
+    host: str = HOST
     home: Home | None = None
     cold: list = field(default_factory=list)
     warm: list = field(default_factory=list)
@@ -218,11 +241,11 @@ class Peer:
             self.home.close()
 
 
-def chromium_command():
+def chromium_command(url=HOME_URL):
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if not chromium:
         return None, ""
-    command = [chromium, f"--app={HOME_URL}", "--no-first-run", "--no-default-browser-check",
+    command = [chromium, f"--app={url}", "--no-first-run", "--no-default-browser-check",
                "--password-store=basic"]
     note = ""
     if os.geteuid() == 0:
@@ -243,8 +266,28 @@ def program_peers(program, label, as_built_mode):
     return [
         Peer(f"{label} (as built)", [program], mode=as_built_mode),
         Peer(f"{label}, compositing on", [program], COMPOSITING_ON, "on"),
+        Peer(f"{label}, compositing on, CPU painting", [program], COMPOSITING_CPU, "on"),
         Peer(f"{label}, compositing off", [program], COMPOSITING_OFF, "off"),
     ]
+
+
+def direct_peers(build_dir):
+    """The shipped program as a user starts it, its home page at a loopback
+    address, beside the bare sandboxed window and Chromium loading that address,
+    all without the proxy."""
+    url = loopback_home_url(build_dir)
+    host = urllib.parse.urlsplit(url).hostname
+    mode = machine_mode()
+    bare_mode = COMPOSITING_ON if mode == "on" else COMPOSITING_OFF
+    peers = [
+        Peer("direct: palvenor (shipped)", [build_dir / LOOPBACK_PROGRAM], NO_PROXY, mode, host),
+        Peer(f"direct: bare + sandbox, compositing {mode}", [build_dir / BARE_WEBVIEW,
+             "--sandbox", url], {**NO_PROXY, **bare_mode}, mode, host),
+    ]
+    chromium, _ = chromium_command(url)
+    if chromium:
+        peers.append(Peer("direct: chromium --app", chromium, NO_PROXY, mode, host))
+    return peers
 
 
 def make_peers(arguments):
@@ -264,6 +307,7 @@ def make_peers(arguments):
     chromium, note = chromium_command()
     if chromium:
         peers.append(Peer("chromium --app", chromium))
+    peers += direct_peers(arguments.build_dir)
     if arguments.only:
         peers = [peer for peer in peers if any(word in peer.name for word in arguments.only)]
     return peers, note, chromium is not None
@@ -275,7 +319,7 @@ def measure_once(service, peer):
     try:
         requests_before = len(service.requests())
         command = list(peer.command)
-        if peer.name.startswith("chromium"):
+        if "chromium" in peer.name:
             command.append(f"--user-data-dir={peer.home.path / 'chromium'}")
         app = session.start(command, peer.environment)
         on_screen = beacon = None
@@ -301,7 +345,7 @@ def measure_once(service, peer):
         if not app.running():
             raise RuntimeError(f"{peer.name} ended early:\n{app.stderr()[-2000:]}")
         page = next(request for request in service.requests()[requests_before:]
-                    if request.host == HOST and request.path == "/")
+                    if request.host == peer.host and request.path == "/")
         return Run(first_request=page.time - app.started, loaded=beacon.time - app.started, page_load=float(query["t"][0]) / 1000.0,
                    on_screen=on_screen, pss_kib=pss, cpu=cpu, idle_cores=idle_cores)
     finally:
@@ -345,8 +389,14 @@ def print_table(peers):
             f"{median(peer, runs, value) * scale:>{column}.1f}"
             for (_, runs, value, scale), column in zip(COLUMNS, columns)))
 
-    chromium = next((peer for peer in peers if peer.name.startswith("chromium")), None)
-    bare = {peer.mode: peer for peer in peers if peer.name.startswith("bare + sandbox")}
+    def baselines(peer):
+        """Chromium and the bare sandboxed window in the peer's mode, loading as it does."""
+        section = [other for other in peers if other.host == peer.host]
+        chromium = next((other for other in section if "chromium" in other.name), None)
+        bare = next((other for other in section
+                     if "bare + sandbox" in other.name and other.mode == peer.mode), None)
+        return chromium, bare
+
     print("\nRatios: × Chromium --app / × the bare sandboxed window in the same compositing "
           "mode (lower is better)")
     print(heading)
@@ -355,7 +405,7 @@ def print_table(peers):
         for _, runs, value, _ in COLUMNS:
             mine = median(peer, runs, value)
             ratios = []
-            for baseline in (chromium, bare.get(peer.mode)):
+            for baseline in baselines(peer):
                 theirs = median(baseline, runs, value) if baseline else 0
                 ratios.append(f"{mine / theirs:.2f}" if theirs > 0 else "-")
             cells.append("/".join(ratios))
@@ -366,7 +416,7 @@ def print_table(peers):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir", type=Path)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--only", nargs="*", default=[],
                         help="measure only the peers whose name contains one of these words")
     parser.add_argument("--compare", type=Path,
@@ -375,7 +425,7 @@ def main():
                         help="the compositing mode of the earlier program as built")
     arguments = parser.parse_args()
 
-    if not built_programs(arguments.build_dir, TEST_PROGRAM, BARE_WEBVIEW):
+    if not built_programs(arguments.build_dir, TEST_PROGRAM, BARE_WEBVIEW, LOOPBACK_PROGRAM):
         return 1
     if not SITE.is_dir():
         print(f"missing {SITE}: the benchmark's page lies beside the repository",
@@ -391,7 +441,13 @@ def main():
     if not have_chromium:
         print("chromium is not installed: its --app window is not measured.")
 
-    service = FixtureService(site_routes(SITE))
+    loopback = urllib.parse.urlsplit(loopback_home_url(arguments.build_dir))
+    try:
+        service = FixtureService(site_routes(SITE, (HOST, loopback.hostname)),
+                                 port=loopback.port)
+    except OSError as error:
+        print(f"cannot serve {loopback.geturl()}: {error}", file=sys.stderr)
+        return 1
     try:
         for round_number in range(arguments.rounds):
             # Each round starts with another program, so none always runs first.

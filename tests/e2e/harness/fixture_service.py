@@ -101,10 +101,10 @@ class FixtureService:
     Response, a text or bytes (an HTML page), or a callable taking the Request
     and giving one of those. The query string plays no part in the lookup.
     Requests that match no route get 404. The routes may be changed while the
-    service runs.
+    service runs. It listens on `port`, or on a free one when that is 0.
     """
 
-    def __init__(self, routes=None):
+    def __init__(self, routes=None, port=0):
         self.routes = dict(routes or {})
         self._lock = threading.Condition()
         self._requests = []
@@ -131,7 +131,7 @@ class FixtureService:
                 self.end_headers()
                 self.close_connection = True
 
-        self._server = _Server(("127.0.0.1", 0), Handler)
+        self._server = _Server(("127.0.0.1", port), Handler)
         self._server.daemon_threads = True
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True,
                                         name="fixture-service")

@@ -187,7 +187,8 @@ class Session:
             if name in os.environ:
                 environment[name] = os.environ[name]
         environment.update(extra or {})
-        # None in `extra` takes the variable away (a Wayland run has no DISPLAY).
+        # None in `extra` takes the variable away (a Wayland run has no
+        # DISPLAY; a benchmark reaches a loopback address without the proxy).
         return {name: value for name, value in environment.items() if value is not None}
 
     def start(self, command=None, extra_environment=None):
