@@ -1,15 +1,13 @@
 # SPDX-License-Identifier: MIT
 """Downloads end without a word: neither a finished nor a failed download puts
 a notification on the desktop (a stand-in notification server on the test's
-session bus), while the page's own notifications still reach it."""
+session bus), while the page's own notifications still reach it. The page's
+notification is the sentinel: the program sends it on the same bus after
+both downloads have ended, so a notice of theirs would arrive before it."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
-
-# How long a notice that must not come is given to show itself.
-SETTLE_SECONDS = 2
 
 
 class NoDownloadNoticeTest(HarnessTestCase):
@@ -38,23 +36,24 @@ class NoDownloadNoticeTest(HarnessTestCase):
 
     def test_downloads_show_no_notification_and_the_page_still_does(self):
         server = self.start_notification_server()
-        self.start_app()
+        app = self.start_app()
         window = self.x.wait_for_window(name="^Palvenor$")
         self.service.wait_for_report("home")
         saved = self.home.downloads / "report.pdf"
         self.service.wait_for(saved.exists, 30, "the download was not saved")
+        # The broken download has ended once its failure is reported.
         self.service.wait_for(
-            lambda: len(self.service.requests(host="palvenor.test", path="/files/broken.zip")) == 1,
-            30, "the broken download did not start")
-        time.sleep(SETTLE_SECONDS)
+            lambda: any(line.startswith("download not saved") and "broken.zip" in line
+                        for line in app.stderr().splitlines()),
+            30, "the broken download's failure was not reported")
         self.assertEqual(saved.read_bytes(), b"%PDF-1.4 report")
         self.assertFalse((self.home.downloads / "broken.zip").exists())
-        self.assertEqual(server.notifications(), [])
 
         geometry = self.x.geometry(window)
         self.x.click(geometry.x + 200, geometry.y + 200)
-        (notice,) = server.wait_for_notifications(1)
-        self.assertEqual(notice["summary"], "From the page")
+        server.wait_for_notifications(1)
+        self.assertEqual([notice["summary"] for notice in server.notifications()],
+                         ["From the page"])
 
 
 if __name__ == "__main__":
