@@ -1,20 +1,13 @@
 # SPDX-License-Identifier: MIT
 """Downloads end without a word: neither a finished nor a failed download puts
 a notification on the desktop (a stand-in notification server on the test's
-session bus), while the page's own notifications still reach it."""
+session bus), while the page's own notifications still reach it. The page's
+notification is the sentinel: the program sends it on the same bus after
+both downloads have ended, so a notice of theirs would arrive before it."""
 
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
-
-
-def broken_download_ended(stderr):
-    """Whether the program printed that the broken download was not saved,
-    which it does once the engine has reported its failure: the moment a
-    notice of it would be sent."""
-    return any(line.startswith("download not saved: ")
-               and "(http://palvenor.test/files/broken.zip)" in line
-               for line in stderr.splitlines())
 
 
 class NoDownloadNoticeTest(HarnessTestCase):
@@ -48,19 +41,22 @@ class NoDownloadNoticeTest(HarnessTestCase):
         self.service.wait_for_report("home")
         saved = self.home.downloads / "report.pdf"
         self.service.wait_for(saved.exists, 30, "the download was not saved")
-        self.service.wait_for(lambda: broken_download_ended(app.stderr()), 30,
-                              "the broken download did not end as failed")
+        # The broken download has ended once its failure is reported.
+        self.service.wait_for(
+            lambda: any(line.startswith("download not saved") and "broken.zip" in line
+                        for line in app.stderr().splitlines()),
+            30, "the broken download's failure was not reported")
         self.assertEqual(saved.read_bytes(), b"%PDF-1.4 report")
         self.assertFalse((self.home.downloads / "broken.zip").exists())
-        self.assertEqual(server.notifications(), [])
 
         # The page's notification goes out on the same bus connection as a
         # download notice would, after both downloads ended: any notice of
         # theirs would reach the server before it.
         geometry = self.x.geometry(window)
         self.x.click(geometry.x + 200, geometry.y + 200)
-        (notice,) = server.wait_for_notifications(1)
-        self.assertEqual(notice["summary"], "From the page")
+        server.wait_for_notifications(1)
+        self.assertEqual([notice["summary"] for notice in server.notifications()],
+                         ["From the page"])
 
 
 if __name__ == "__main__":

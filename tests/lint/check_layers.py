@@ -22,8 +22,14 @@ LAYERS = {
     "bridge": (["bridge"], ["base", "context"]),
     "opener": (["opener"], ["bridge", "base", "context"]),
     "shell": (["shell"], ["bridge", "base", "context"]),
-    "gtk backend": (["shell/gtk"], ["shell", "opener", "bridge", "base", "context"]),
-    "cocoa backend": (["shell/cocoa"], ["shell", "opener", "bridge", "base", "context"]),
+    # The rules only one backend uses sit in the shell's library, but the
+    # shared core never reaches them, nor one backend the other's.
+    "linux rules": (["shell/linux"], ["shell", "bridge", "base", "context"]),
+    "macos rules": (["shell/macos"], ["shell", "bridge", "base", "context"]),
+    "gtk backend": (["shell/gtk"],
+                    ["linux rules", "shell", "opener", "bridge", "base", "context"]),
+    "cocoa backend": (["shell/cocoa"],
+                      ["macos rules", "shell", "opener", "bridge", "base", "context"]),
     "app": (["src/lib"], ["shell", "opener", "bridge", "base", "context"]),
     "program": (["src"], ["app", "shell", "opener", "bridge", "base", "context"]),
 }

@@ -21,7 +21,11 @@ TREE = {
                           '#include <nlohmann/json.hpp>\n#include <context/settings.h>\n'),
     "shell/application.cpp": ('#include "shell/application.h"\n'
                               '#  include <shell/gtk/window/main_window.h>  // up: the backend\n'),
-    "shell/gtk/window/main_window.cpp": '#include <gtk/gtk.h>\n#include "shell/application.h"\n',
+    "shell/gtk/window/main_window.cpp": ('#include <gtk/gtk.h>\n#include "shell/application.h"\n'
+                                         '#include "shell/linux/window_keys.h"\n'
+                                         '#include "shell/macos/appkit_window.h"  // up: macOS\n'),
+    "shell/linux/window_keys.cpp": '#include "shell/linux/window_keys.h"\n#include "shell/guarded.h"\n',
+    "shell/web_view_host_core.cpp": '#include "shell/linux/window_keys.h"  // up: a backend\'s rule\n',
     "src/lib/run.cpp": '#include "src/main.h"  // up: the programs\n',
     "tests/unit/run_test.cpp": '#include <src/main.h>\n#include "shell/gtk/window/main_window.h"\n',
     "bench/run_bench.cpp": '#include <src/lib/run.h>\n',
@@ -42,6 +46,11 @@ class CheckLayersTest(unittest.TestCase):
             "context/settings.h:1: includes base/url.h, of layer base; "
             "layer context may use only nothing",
             "shell/application.cpp:2: includes shell/gtk/window/main_window.h, of layer gtk backend; "
+            "layer shell may use only base, bridge, context",
+            "shell/gtk/window/main_window.cpp:4: includes shell/macos/appkit_window.h, of layer "
+            "macos rules; layer gtk backend may use only base, bridge, context, linux rules, opener, "
+            "shell",
+            "shell/web_view_host_core.cpp:1: includes shell/linux/window_keys.h, of layer linux rules; "
             "layer shell may use only base, bridge, context",
             "src/lib/run.cpp:1: includes src/main.h, of layer program; "
             "layer app may use only base, bridge, context, opener, shell",
