@@ -3,19 +3,16 @@
 a notification on the desktop (a stand-in notification server on the test's
 session bus), while the page's own notifications still reach it."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
-
-# How long a notice that must not come is given to show itself.
-SETTLE_SECONDS = 2
 
 
 class NoDownloadNoticeTest(HarnessTestCase):
     # One download that finishes, one whose server breaks off, then a page
     # notification once the page is clicked (the engine wants a user action
-    # for the permission).
+    # for the permission). The page's notification comes after the program has
+    # dealt with both downloads, so a notice of theirs would be before it.
     routes = {
         "palvenor.test/": html_page("""
             <div id="area" style="position:fixed;inset:0"></div>
@@ -38,15 +35,15 @@ class NoDownloadNoticeTest(HarnessTestCase):
 
     def test_downloads_show_no_notification_and_the_page_still_does(self):
         server = self.start_notification_server()
-        self.start_app()
+        app = self.start_app()
         window = self.x.wait_for_window(name="^Palvenor$")
         self.service.wait_for_report("home")
         saved = self.home.downloads / "report.pdf"
         self.service.wait_for(saved.exists, 30, "the download was not saved")
+        # The program reports the broken one once it has given it up.
         self.service.wait_for(
-            lambda: len(self.service.requests(host="palvenor.test", path="/files/broken.zip")) == 1,
-            30, "the broken download did not start")
-        time.sleep(SETTLE_SECONDS)
+            lambda: "download not saved: " in app.stderr() and "/files/broken.zip" in app.stderr(),
+            30, "the broken download did not fail")
         self.assertEqual(saved.read_bytes(), b"%PDF-1.4 report")
         self.assertFalse((self.home.downloads / "broken.zip").exists())
         self.assertEqual(server.notifications(), [])
