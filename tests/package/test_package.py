@@ -2,7 +2,8 @@
 """The Debian package as `./x package` makes it, read without installing it:
 made twice from one commit it is the same to the byte, lintian has nothing to
 say about it, its program is stripped and hardened with its symbols in the
--dbgsym companion, and its control fields are those a Debian reviewer accepts.
+-dbgsym companion, its control fields are those a Debian reviewer accepts, and
+it ships the Turkish texts.
 """
 
 import gzip
@@ -161,6 +162,15 @@ class PackageTest(unittest.TestCase):
         else:
             report = run("hardening-check", str(self.program))
         print(f"hardening-check:\n{report}", file=sys.stderr)
+
+    def test_the_turkish_texts_are_shipped(self):
+        # The shipped program reads its catalogues from the system's locale
+        # folder; the desktop entry the menu shows is the one with translations.
+        share = self.unpacked / "usr" / "share"
+        catalogue = run("msgunfmt", str(share / "locale" / "tr" / "LC_MESSAGES" / f"{PACKAGE}.mo"))
+        self.assertIn('msgstr "Yeniden dene"', catalogue)
+        entry = (share / "applications" / "org.palvenor.desktop.desktop").read_text()
+        self.assertIn("\nComment[tr]=", entry)
 
     def test_version_is_the_changelogs_with_a_debian_revision(self):
         version = control_field(self.deb, "Version")
