@@ -36,11 +36,11 @@ public:
     }
 
     // Asked for each navigation of a web view; false refuses it.
-    virtual bool on_navigation(std::string_view /*webview_label*/, const Url& /*target*/) {
+    virtual bool on_navigation(std::string_view /*web_view_label*/, const Url& /*target*/) {
         return true;
     }
 
-    virtual void on_page_load(std::string_view /*webview_label*/, PageLoadEvent /*event*/,
+    virtual void on_page_load(std::string_view /*web_view_label*/, PageLoadEvent /*event*/,
                               std::string_view /*url*/) {}
 
     // Runs the named command, answering through `respond` now or later.

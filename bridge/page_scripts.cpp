@@ -38,7 +38,7 @@ std::vector<std::string> document_start_scripts(const PageScriptInputs& inputs) 
     scripts.emplace_back(inputs.transport);
     scripts.push_back(fill_script(scripts::metadata_js,
                                   {{"WINDOW_LABEL", json_string_text(inputs.window_label)},
-                                   {"WEBVIEW_LABEL", json_string_text(inputs.webview_label)}}));
+                                   {"WEBVIEW_LABEL", json_string_text(inputs.web_view_label)}}));
     scripts.push_back(fill_script(
         scripts::core_js, {{"PATTERN", json_parse_expression(R"({"pattern":"brownfield"})")}}));
     for (const std::string_view script : inputs.extension_scripts) {

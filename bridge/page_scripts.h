@@ -19,7 +19,7 @@ std::string transport_script(std::string_view key);
 struct PageScriptInputs {
     std::string_view transport; // from transport_script()
     std::string_view window_label;
-    std::string_view webview_label;
+    std::string_view web_view_label;
     // The extensions' page scripts in registration order; empty ones are skipped.
     std::vector<std::string_view> extension_scripts;
 };

@@ -7,7 +7,7 @@ namespace palvenor {
 
 // The labels of the web view that carried a call and of its window.
 struct WebViewLabels {
-    std::string webview;
+    std::string web_view;
     std::string window;
 
     bool operator==(const WebViewLabels&) const = default;

@@ -69,7 +69,7 @@ bool grant_covers(const CommandGrant& grant, const CommandCaller& caller) {
         return false;
     }
     return any_matches(grant.window_patterns, caller.window_label) ||
-           any_matches(grant.webview_patterns, caller.webview_label);
+           any_matches(grant.web_view_patterns, caller.web_view_label);
 }
 
 AccessList::AccessList(Manifests manifests, GrantTable allowed, GrantTable denied,

@@ -30,7 +30,7 @@ struct GrantOrigin {
 struct CommandGrant {
     GrantOrigin origin;
     std::vector<std::string> window_patterns;
-    std::vector<std::string> webview_patterns;
+    std::vector<std::string> web_view_patterns;
     std::optional<std::uint64_t> scope_key;
 };
 
@@ -69,7 +69,7 @@ struct CommandCaller {
     GrantOrigin::Kind origin_kind = GrantOrigin::Kind::local;
     std::string_view origin_url;
     std::string_view window_label;
-    std::string_view webview_label;
+    std::string_view web_view_label;
 };
 
 // Whether `grant` covers a call from `caller`: the origin kinds must be equal

@@ -98,7 +98,7 @@ constexpr auto tray_commands = std::to_array({
 });
 static_assert(tray_commands.size() == 12);
 
-constexpr auto webview_commands = std::to_array({
+constexpr auto web_view_commands = std::to_array({
     "get_all_webviews"sv,
     "webview_position"sv,
     "webview_size"sv,
@@ -118,7 +118,7 @@ constexpr auto webview_commands = std::to_array({
     "reparent"sv,
     "set_webview_auto_resize"sv,
 });
-static_assert(webview_commands.size() == 18);
+static_assert(web_view_commands.size() == 18);
 
 constexpr auto window_commands = std::to_array({
     // The ones the default group allows.
@@ -274,7 +274,7 @@ AccessList compiled_access_list() {
     manifests.emplace("core:path", manifest_of(path_commands, path_commands.size()));
     manifests.emplace("core:resources", manifest_of(resources_commands, resources_commands.size()));
     manifests.emplace("core:tray", manifest_of(tray_commands, tray_commands.size()));
-    manifests.emplace("core:webview", manifest_of(webview_commands, 4));
+    manifests.emplace("core:webview", manifest_of(web_view_commands, 4));
     manifests.emplace("core:window", manifest_of(window_commands, 28));
     manifests.emplace("opener", opener_manifest());
     return AccessList(std::move(manifests), {}, {}, {}, {});

@@ -76,7 +76,7 @@ bool is_service_or_subdomain(std::string_view host) {
 class CountingExtension final : public Extension {
 public:
     std::string_view name() const override { return "counting"; }
-    bool on_navigation(std::string_view /*webview_label*/, const Url& /*target*/) override {
+    bool on_navigation(std::string_view /*web_view_label*/, const Url& /*target*/) override {
         ++asked;
         return allows;
     }

@@ -61,8 +61,8 @@ AppBuilder::build(GeneratedContext context, const PlatformFactory& make_platform
     }
 
     app->extensions_ = std::move(extensions_);
-    auto print_webview = [app = app.get()](std::string_view label) { app->print_webview(label); };
-    for (auto& group : builtin_command_groups(std::move(print_webview))) {
+    auto print_web_view = [app = app.get()](std::string_view label) { app->print_web_view(label); };
+    for (auto& group : builtin_command_groups(std::move(print_web_view))) {
         app->extensions_.add(std::move(group));
     }
     app->extensions_.add(make_channel_extension(app->channels_));

@@ -38,14 +38,14 @@ std::expected<void, std::string> Application::create_window(MainWindowSpec windo
         return std::unexpected("a window labelled \"" + window_spec.label + "\" already exists");
     }
     // A window holds one web view, labelled like the window.
-    const WebViewLabels labels{.webview = window_spec.label, .window = window_spec.label};
-    auto webview =
-        platform_->create_window(webview_request(std::move(window_spec), labels),
+    const WebViewLabels labels{.web_view = window_spec.label, .window = window_spec.label};
+    auto web_view =
+        platform_->create_window(web_view_request(std::move(window_spec), labels),
                                  [this, label = labels.window] { window_destroyed(label); });
-    if (!webview) {
-        return std::unexpected("failed to create webview: " + webview.error());
+    if (!web_view) {
+        return std::unexpected("failed to create webview: " + web_view.error());
     }
-    windows_.emplace(labels.window, Window{labels, std::move(*webview)});
+    windows_.emplace(labels.window, Window{labels, std::move(*web_view)});
     return {};
 }
 
@@ -66,8 +66,8 @@ void Application::quit() {
     platform_->quit();
 }
 
-WebViewRequest Application::webview_request(MainWindowSpec window_spec,
-                                            const WebViewLabels& labels) {
+WebViewRequest Application::web_view_request(MainWindowSpec window_spec,
+                                             const WebViewLabels& labels) {
     auto hooks = main_window_hooks(window_spec, labels);
     return WebViewRequest{
         .window_spec = std::move(window_spec),
@@ -86,13 +86,14 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
     WebViewHooks hooks;
     if (window_spec.navigation_rule) {
         hooks.navigation = NavigationHookChain(
-            window_spec.navigation_rule, labels.webview,
-            [this, label = labels.webview] { return has_webview(label); }, extensions_.in_order());
+            window_spec.navigation_rule, labels.web_view,
+            [this, label = labels.web_view] { return has_web_view(label); },
+            extensions_.in_order());
     }
     // Every download is accepted where the platform proposes to save it.
     hooks.download_start = [](std::string_view /*source_url*/,
                               std::string path) -> std::optional<std::string> { return path; };
-    hooks.page_load = [this, label = labels.webview](PageLoadEvent event, std::string_view url) {
+    hooks.page_load = [this, label = labels.web_view](PageLoadEvent event, std::string_view url) {
         for (auto* extension : extensions_.in_order()) {
             extension->on_page_load(label, event, url);
         }
@@ -129,7 +130,7 @@ std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& label
             .handler =
                 [this, labels](const HttpRequest& request, SchemeResponder respond) {
                     const auto owner =
-                        has_webview(labels.webview) ? std::optional(labels) : std::nullopt;
+                        has_web_view(labels.web_view) ? std::optional(labels) : std::nullopt;
                     bridge_.handle_scheme_request(request, owner, std::move(respond));
                 },
         },
@@ -140,7 +141,7 @@ std::vector<std::string> Application::page_scripts(const WebViewLabels& labels) 
     PageScriptInputs inputs{
         .transport = transport_script_,
         .window_label = labels.window,
-        .webview_label = labels.webview,
+        .web_view_label = labels.web_view,
         .extension_scripts = {},
     };
     for (const auto* extension : extensions_.in_order()) {
@@ -149,30 +150,30 @@ std::vector<std::string> Application::page_scripts(const WebViewLabels& labels) 
     return document_start_scripts(inputs);
 }
 
-const Application::Window* Application::window_of(std::string_view webview_label) const {
+const Application::Window* Application::window_of(std::string_view web_view_label) const {
     for (const auto& [label, window] : windows_) {
-        if (window.labels.webview == webview_label) {
+        if (window.labels.web_view == web_view_label) {
             return &window;
         }
     }
     return nullptr;
 }
 
-bool Application::has_webview(std::string_view webview_label) const {
-    return window_of(webview_label) != nullptr;
+bool Application::has_web_view(std::string_view web_view_label) const {
+    return window_of(web_view_label) != nullptr;
 }
 
-void Application::print_webview(std::string_view webview_label) {
-    if (const auto* window = window_of(webview_label)) {
-        window->webview->print();
+void Application::print_web_view(std::string_view web_view_label) {
+    if (const auto* window = window_of(web_view_label)) {
+        window->web_view->print();
     }
 }
 
 void Application::emit_window_event(const std::string& window_label, std::string_view event,
                                     const nlohmann::json& payload) {
     for (const auto& delivery : event_listeners_.emit(event, WindowTarget{window_label}, payload)) {
-        if (const auto* window = window_of(delivery.webview)) {
-            window->webview->evaluate_script(delivery.script);
+        if (const auto* window = window_of(delivery.web_view)) {
+            window->web_view->evaluate_script(delivery.script);
         }
     }
 }

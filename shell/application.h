@@ -67,18 +67,18 @@ private:
 
     struct Window {
         WebViewLabels labels;
-        std::shared_ptr<PlatformWebView> webview;
+        std::shared_ptr<PlatformWebView> web_view;
     };
 
-    WebViewRequest webview_request(MainWindowSpec window_spec, const WebViewLabels& labels);
+    WebViewRequest web_view_request(MainWindowSpec window_spec, const WebViewLabels& labels);
     WebViewHooks main_window_hooks(const MainWindowSpec& window_spec, const WebViewLabels& labels);
     std::vector<CustomScheme> custom_schemes(const WebViewLabels& labels);
     std::vector<std::string> page_scripts(const WebViewLabels& labels) const;
 
     // The window whose web view has this label, or nullptr.
-    const Window* window_of(std::string_view webview_label) const;
-    bool has_webview(std::string_view webview_label) const;
-    void print_webview(std::string_view webview_label);
+    const Window* window_of(std::string_view web_view_label) const;
+    bool has_web_view(std::string_view web_view_label) const;
+    void print_web_view(std::string_view web_view_label);
     void emit_window_event(const std::string& window_label, std::string_view event,
                            const nlohmann::json& payload);
     void window_destroyed(const std::string& window_label);

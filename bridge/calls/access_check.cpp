@@ -12,7 +12,7 @@ namespace palvenor {
 namespace {
 
 CommandCaller caller_of(const BridgeCall& call, GrantOrigin::Kind origin) {
-    return CommandCaller{origin, call.origin.text(), call.window_label, call.webview_label};
+    return CommandCaller{origin, call.origin.text(), call.window_label, call.web_view_label};
 }
 
 // The manifest key of the extension a command belongs to: the shell's own

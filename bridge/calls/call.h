@@ -27,7 +27,7 @@ struct BridgeCall {
     Headers headers;
     std::string key;
     Url origin;
-    std::string webview_label;
+    std::string web_view_label;
     std::string window_label;
 };
 

@@ -125,7 +125,7 @@ std::expected<BridgeCall, std::string> bridge_call_from_posted_text(std::string_
     call.key = std::move(*key);
 
     call.origin = frame_url;
-    call.webview_label = labels.webview;
+    call.web_view_label = labels.web_view;
     call.window_label = labels.window;
     return call;
 }

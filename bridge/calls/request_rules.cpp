@@ -155,7 +155,7 @@ bridge_call_from_request(const HttpRequest& request, const std::optional<WebView
     PALVENOR_TRY(call.payload, payload(type, request.body));
 
     call.headers = request.headers;
-    call.webview_label = owner->webview;
+    call.web_view_label = owner->web_view;
     call.window_label = owner->window;
     return call;
 }

@@ -28,8 +28,8 @@ private:
 // The webview group: the print override's page script and the print command.
 class WebViewGroup final : public Extension {
 public:
-    explicit WebViewGroup(PrintWebView print_webview)
-        : print_webview_(std::move(print_webview)) {}
+    explicit WebViewGroup(PrintWebView print_web_view)
+        : print_web_view_(std::move(print_web_view)) {}
 
     std::string_view name() const override { return "webview"; }
     std::string_view page_script() const override { return scripts::print_js; }
@@ -38,13 +38,13 @@ public:
         if (invocation.command_name != "print") {
             return false;
         }
-        print_webview_(invocation.call.webview_label);
+        print_web_view_(invocation.call.web_view_label);
         respond(BridgeReply::success(nlohmann::json(nullptr)));
         return true;
     }
 
 private:
-    PrintWebView print_webview_;
+    PrintWebView print_web_view_;
 };
 
 class ChannelExtension final : public Extension {
@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-std::vector<std::unique_ptr<Extension>> builtin_command_groups(PrintWebView print_webview) {
+std::vector<std::unique_ptr<Extension>> builtin_command_groups(PrintWebView print_web_view) {
     std::vector<std::unique_ptr<Extension>> groups;
     const auto add = [&groups](std::string_view name, std::string script = {}) {
         groups.push_back(std::make_unique<CommandGroup>(name, std::move(script)));
@@ -88,7 +88,7 @@ std::vector<std::unique_ptr<Extension>> builtin_command_groups(PrintWebView prin
                                                {"PATH_DELIMITER", json_parse_text(":")}}));
     add("event", std::string(scripts::event_js));
     add("window", fill_script(scripts::drag_regions_js, {{"OS_NAME", json_parse_text("macos")}}));
-    groups.push_back(std::make_unique<WebViewGroup>(std::move(print_webview)));
+    groups.push_back(std::make_unique<WebViewGroup>(std::move(print_web_view)));
     add("app");
     add("resources");
     add("image");

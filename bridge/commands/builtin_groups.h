@@ -12,19 +12,19 @@
 namespace palvenor {
 
 // Shows the print dialog for the web view with this label (nothing when it is gone).
-using PrintWebView = std::function<void(std::string_view webview_label)>;
+using PrintWebView = std::function<void(std::string_view web_view_label)>;
 
 // The shell's built-in command groups, in their registration order: path,
 // event, window, webview, app, resources, image, menu. Each carries its name
 // and page script (path: plugins.path; event: the listener unregistration;
 // window: drag regions; webview: the print override; the others none). The one
 // command among them is the webview group's "print", which prints the calling
-// web view through `print_webview`; it runs only for a call that a grant lets
+// web view through `print_web_view`; it runs only for a call that a grant lets
 // through, and the access list grants none. The other groups' commands are
 // left out: no page could ever reach them.
 //
 // The builder registers them after the program's own extension(s).
-std::vector<std::unique_ptr<Extension>> builtin_command_groups(PrintWebView print_webview);
+std::vector<std::unique_ptr<Extension>> builtin_command_groups(PrintWebView print_web_view);
 
 // The channel extension, named "__VANTREL_CHANNEL__", with its one command
 // "fetch" (the only command exempt from the access test). The builder

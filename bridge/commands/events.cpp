@@ -39,8 +39,8 @@ nlohmann::json event_target_json(const EventTarget& target) {
     if (const auto* window = std::get_if<WindowTarget>(&target)) {
         return {{"kind", "Window"}, {"label", window->label}};
     }
-    if (const auto* webview = std::get_if<WebViewTarget>(&target)) {
-        return {{"kind", "Webview"}, {"label", webview->label}};
+    if (const auto* web_view = std::get_if<WebViewTarget>(&target)) {
+        return {{"kind", "Webview"}, {"label", web_view->label}};
     }
     return {{"kind", "Any"}};
 }
@@ -97,15 +97,15 @@ std::optional<std::string> event_delivery_script(std::string_view event,
            "})()";
 }
 
-bool EventListeners::add(std::string_view webview, std::string_view event, EventTarget target,
+bool EventListeners::add(std::string_view web_view, std::string_view event, EventTarget target,
                          std::uint32_t listener_id) {
     if (!is_valid_event_name(event)) {
         return false;
     }
     std::scoped_lock lock(mutex_);
-    auto found = by_webview_.find(webview);
-    if (found == by_webview_.end()) {
-        found = by_webview_.emplace(std::string(webview), std::vector<Listener>{}).first;
+    auto found = by_web_view_.find(web_view);
+    if (found == by_web_view_.end()) {
+        found = by_web_view_.emplace(std::string(web_view), std::vector<Listener>{}).first;
     }
     found->second.push_back({std::string(event), std::move(target), listener_id});
     return true;
@@ -116,7 +116,7 @@ std::vector<EventListeners::Delivery> EventListeners::emit(std::string_view even
                                                            const nlohmann::json& payload) const {
     std::vector<Delivery> deliveries;
     std::scoped_lock lock(mutex_);
-    for (const auto& [webview, listeners] : by_webview_) {
+    for (const auto& [web_view, listeners] : by_web_view_) {
         std::vector<std::uint32_t> ids;
         for (const Listener& listener : listeners) {
             if (listener.event == event && listener_hears(listener.target, target)) {
@@ -124,7 +124,7 @@ std::vector<EventListeners::Delivery> EventListeners::emit(std::string_view even
             }
         }
         if (auto script = event_delivery_script(event, payload, ids)) {
-            deliveries.push_back({webview, std::move(*script)});
+            deliveries.push_back({web_view, std::move(*script)});
         }
     }
     return deliveries;

@@ -71,14 +71,14 @@ std::optional<std::string> event_delivery_script(std::string_view event,
 class EventListeners {
 public:
     // False (and nothing recorded) for an invalid event name.
-    bool add(std::string_view webview, std::string_view event, EventTarget target,
+    bool add(std::string_view web_view, std::string_view event, EventTarget target,
              std::uint32_t listener_id);
 
     // For each web view with at least one listener of `event` whose target
     // matches `target` (listeners of any target always match), the label and
     // the delivery script to evaluate there.
     struct Delivery {
-        std::string webview;
+        std::string web_view;
         std::string script;
     };
     std::vector<Delivery> emit(std::string_view event, const EventTarget& target,
@@ -91,7 +91,7 @@ private:
         std::uint32_t id;
     };
     mutable std::mutex mutex_;
-    std::map<std::string, std::vector<Listener>, std::less<>> by_webview_;
+    std::map<std::string, std::vector<Listener>, std::less<>> by_web_view_;
 };
 
 } // namespace palvenor

@@ -3,11 +3,11 @@
 
 namespace palvenor {
 
-NavigationHookChain::NavigationHookChain(NavigationRule policy, std::string webview_label,
+NavigationHookChain::NavigationHookChain(NavigationRule policy, std::string web_view_label,
                                          std::function<bool()> view_is_registered,
                                          std::vector<Extension*> extensions)
     : policy_(std::move(policy))
-    , webview_label_(std::move(webview_label))
+    , web_view_label_(std::move(web_view_label))
     , view_is_registered_(std::move(view_is_registered))
     , extensions_(std::move(extensions)) {}
 
@@ -27,7 +27,7 @@ bool NavigationHookChain::operator()(const NavigationRequest& request) const {
         return true;
     }
     for (Extension* extension : extensions_) {
-        if (!extension->on_navigation(webview_label_, *target)) {
+        if (!extension->on_navigation(web_view_label_, *target)) {
             return false;
         }
     }

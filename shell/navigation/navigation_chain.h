@@ -20,7 +20,7 @@ class NavigationHookChain {
 public:
     // `view_is_registered` tells whether the shell still knows the web view;
     // `extensions` are asked in this order. The extensions must outlive the chain.
-    NavigationHookChain(NavigationRule policy, std::string webview_label,
+    NavigationHookChain(NavigationRule policy, std::string web_view_label,
                         std::function<bool()> view_is_registered,
                         std::vector<Extension*> extensions);
 
@@ -28,7 +28,7 @@ public:
 
 private:
     NavigationRule policy_;
-    std::string webview_label_;
+    std::string web_view_label_;
     std::function<bool()> view_is_registered_;
     std::vector<Extension*> extensions_;
 };

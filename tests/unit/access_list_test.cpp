@@ -195,22 +195,23 @@ TEST(AccessList, GrantsNothing) {
     EXPECT_EQ(compiled().global_scope("opener"), nullptr);
 }
 
-CommandGrant local_grant(std::vector<std::string> windows, std::vector<std::string> webviews = {}) {
+CommandGrant local_grant(std::vector<std::string> windows,
+                         std::vector<std::string> web_views = {}) {
     return {.origin = {GrantOrigin::Kind::local, ""},
             .window_patterns = std::move(windows),
-            .webview_patterns = std::move(webviews),
+            .web_view_patterns = std::move(web_views),
             .scope_key = std::nullopt};
 }
 
 CommandGrant remote_grant(std::string url_pattern, std::vector<std::string> windows) {
     return {.origin = {GrantOrigin::Kind::remote, std::move(url_pattern)},
             .window_patterns = std::move(windows),
-            .webview_patterns = {},
+            .web_view_patterns = {},
             .scope_key = std::nullopt};
 }
 
-CommandCaller local_caller(std::string_view window, std::string_view webview) {
-    return {GrantOrigin::Kind::local, "vantrel://localhost", window, webview};
+CommandCaller local_caller(std::string_view window, std::string_view web_view) {
+    return {GrantOrigin::Kind::local, "vantrel://localhost", window, web_view};
 }
 
 CommandCaller remote_caller(std::string_view url, std::string_view window = "main") {

@@ -207,7 +207,7 @@ TEST_F(ApplicationTest, TheMainWindowsHooks) {
     EXPECT_TRUE(hooks.drop(DragEvent{.kind = DragKind::drop, .paths = {"/tmp/a"}, .position = {}}));
     ASSERT_EQ(platform->posted.size(), 1U);
     platform->posted.front()();
-    EXPECT_TRUE(platform->webviews.back()->scripts.empty());
+    EXPECT_TRUE(platform->web_views.back()->scripts.empty());
 
     EXPECT_FALSE(hooks.new_window);
     EXPECT_FALSE(hooks.title_change);

@@ -69,7 +69,7 @@ TEST(BridgeEvents, EmitsOnlyToWebViewsWithMatchingListeners) {
     const auto deliveries =
         listeners.emit("vantrel://resize", WindowTarget{"main"}, {{"width", 1}});
     ASSERT_EQ(deliveries.size(), 1u);
-    EXPECT_EQ(deliveries[0].webview, "main");
+    EXPECT_EQ(deliveries[0].web_view, "main");
     EXPECT_NE(deliveries[0].script.find("[1,2])"), std::string::npos) << deliveries[0].script;
     EXPECT_TRUE(listeners.emit("vantrel://blur", WindowTarget{"main"}, {}).empty());
 }

@@ -51,7 +51,7 @@ TEST(BridgeRequests, AcceptsTheBridgeScriptsRequest) {
     EXPECT_EQ(std::get<nlohmann::json>(call->payload),
               nlohmann::json({{"url", "https://example.com/"}}));
     EXPECT_EQ(call->headers.size(), 5u);
-    EXPECT_EQ(call->webview_label, "main");
+    EXPECT_EQ(call->web_view_label, "main");
     EXPECT_EQ(call->window_label, "main");
 }
 

@@ -10,9 +10,9 @@
 namespace palvenor {
 namespace {
 
-CommandInvocation invocation_of(std::string command_name, std::string webview_label) {
+CommandInvocation invocation_of(std::string command_name, std::string web_view_label) {
     CommandInvocation invocation{std::move(command_name), {}, {}, {}};
-    invocation.call.webview_label = std::move(webview_label);
+    invocation.call.web_view_label = std::move(web_view_label);
     invocation.call.window_label = "main";
     return invocation;
 }

@@ -27,7 +27,7 @@ struct FakePlatformLog {
     std::optional<PlatformOptions> options;
     std::vector<MenuBar> menus;
     std::vector<WebViewRequest> windows;
-    std::vector<std::shared_ptr<FakeWebView>> webviews;
+    std::vector<std::shared_ptr<FakeWebView>> web_views;
     std::vector<std::function<void()>> destroy_window;
     std::vector<std::function<void()>> posted;
     // What the platform calls when the user or the system asks it to quit.
@@ -58,9 +58,9 @@ public:
         }
         log_->windows.push_back(std::move(request));
         log_->destroy_window.push_back(std::move(on_destroyed));
-        auto webview = std::make_shared<FakeWebView>();
-        log_->webviews.push_back(webview);
-        return webview;
+        auto web_view = std::make_shared<FakeWebView>();
+        log_->web_views.push_back(web_view);
+        return web_view;
     }
 
     // The loop is ready at once and ends when the ready handler returns.

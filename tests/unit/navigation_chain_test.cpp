@@ -20,8 +20,8 @@ public:
         , answer_(answer) {}
 
     std::string_view name() const override { return name_; }
-    bool on_navigation(std::string_view webview_label, const Url& target) override {
-        asked.push_back(std::string(webview_label) + " " + target.text());
+    bool on_navigation(std::string_view web_view_label, const Url& target) override {
+        asked.push_back(std::string(web_view_label) + " " + target.text());
         return answer_;
     }
 

@@ -32,7 +32,7 @@ TEST(PostedMessage, ReadsACallMessage) {
     EXPECT_EQ(call->headers[0].name, "Vantrel-Channel-Id");
     EXPECT_EQ(call->headers[0].value, "7");
     EXPECT_EQ(call->origin.text(), "https://palvenor.test/app");
-    EXPECT_EQ(call->webview_label, "main");
+    EXPECT_EQ(call->web_view_label, "main");
     EXPECT_EQ(call->window_label, "main");
 }
 

@@ -38,15 +38,15 @@ public:
         return {};
     }
 
-    bool on_navigation(std::string_view webview_label, const Url& target) override {
-        log_->push_back("navigation " + name_ + " " + std::string(webview_label) + " " +
+    bool on_navigation(std::string_view web_view_label, const Url& target) override {
+        log_->push_back("navigation " + name_ + " " + std::string(web_view_label) + " " +
                         target.text());
         return options_.allows_navigation;
     }
 
-    void on_page_load(std::string_view webview_label, PageLoadEvent event,
+    void on_page_load(std::string_view web_view_label, PageLoadEvent event,
                       std::string_view url) override {
-        log_->push_back("page load " + name_ + " " + std::string(webview_label) +
+        log_->push_back("page load " + name_ + " " + std::string(web_view_label) +
                         (event == PageLoadEvent::started ? " started " : " finished ") +
                         std::string(url));
     }
