@@ -7,6 +7,7 @@ import subprocess
 import unittest
 
 from harness import HarnessTestCase, html_page
+from harness.processes import program_lines
 from harness.proxy_gate import ProxyGate
 from harness.status_page import DARK_BACKGROUND, LIGHT_BACKGROUND, button_centre
 # The fixture pages' own colour, which no status page shows.
@@ -63,7 +64,7 @@ class UnreachableServiceTest(StatusPageCase):
         self.assertEqual(self.service.wait_for_report("home", timeout=90), "http://palvenor.test/")
         self.x.wait_for_colour(PAGE_COLOUR, geometry, self.screenshot_path("back"), share=0.8)
         self.assertTrue(app.running())
-        self.assertNotIn("Error", app.stderr())
+        self.assertNotIn("Error", "\n".join(program_lines(app.stderr())))
 
     def test_a_refused_connection_while_running_retries_the_page_that_failed(self):
         self.gate.open()

@@ -9,6 +9,7 @@ import unittest
 
 from harness import html_page
 from harness.accessibility import AccessibleTestCase, find
+from harness.processes import program_lines
 from harness.proxy_gate import ProxyGate
 from harness.status_page import LIGHT_BACKGROUND, LIGHT_BUTTON
 from harness.wayland import NestedWeston
@@ -21,23 +22,9 @@ HOME = html_page(
     " report('selection', String(getSelection())));</script>",
     head="<style>body { background: #339966; }</style>")
 
-# GLib's log lines: "(name:pid): Domain-LEVEL **: …" or "** (name:pid): LEVEL **: …".
-LOG_LINE = re.compile(r"^(?:\*\* )?\((?P<process>[^:()]+):\d+\): .*\b(?P<level>WARNING|CRITICAL)\b")
-# The engine's helper processes, whose own lines (on this desktop: no portal,
-# no accessibility bus in their sandbox) are not the program's.
-ENGINE_PROCESSES = ("WebKitWebProcess", "WebKitNetworkProcess", "WebKitGPUProcess")
-
-
 def own_warnings(stderr):
     """The warning and critical lines of the program itself."""
-    found = []
-    for line in stderr.splitlines():
-        match = LOG_LINE.match(line)
-        if match and not match["process"].startswith(ENGINE_PROCESSES):
-            found.append(line)
-        elif not match and re.search(r"\b(WARNING|CRITICAL)\b", line):
-            found.append(line)
-    return found
+    return [line for line in program_lines(stderr) if re.search(r"\b(WARNING|CRITICAL)\b", line)]
 
 
 # Windows are counted in the accessibility tree: on Wayland no X client can

@@ -4,10 +4,31 @@ their memory, read from /proc.
 """
 
 import os
+import re
 import signal
 import subprocess
 import time
 from pathlib import Path
+
+
+# GLib's log lines: "(name:pid): Domain-LEVEL **: …" or "** (name:pid): LEVEL **: …".
+LOG_LINE = re.compile(r"^(?:\*\* )?\((?P<process>[^:()]+):\d+\): ")
+# The engine's helper processes. A sandboxed one that logs before it has
+# named itself shows as "process".
+ENGINE_PROCESSES = ("WebKitWebProcess", "WebKitNetworkProcess", "WebKitGPUProcess", "process")
+
+
+def program_lines(stderr):
+    """The lines of `stderr` that the program itself wrote: all but the GLib
+    log lines of the engine's helper processes, which share its standard
+    error (on a test desktop they warn of the portal, the accessibility bus
+    or a credentials socket closed while they start)."""
+    own = []
+    for line in stderr.splitlines():
+        match = LOG_LINE.match(line)
+        if not (match and match["process"].startswith(ENGINE_PROCESSES)):
+            own.append(line)
+    return own
 
 
 class App:
