@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""No private download folder is left behind: quitting with Control-Q while
-a download runs cancels it and removes its folder, and a folder that a killed
+"""No private download folder is left behind: quitting while a download runs
+(Control-Q, closing the window, a signal that asks the program to quit)
+cancels it and removes its folder, and a folder that a killed
 run left is removed when the next run's first download starts, while entries
 that only look like one stay."""
 
@@ -58,15 +59,21 @@ class DownloadCleanupTestCase(HarnessTestCase):
 
 class QuitTest(DownloadCleanupTestCase):
     def test_quitting_cancels_the_download_and_removes_its_folder(self):
+        def by_signal(number):
+            return lambda app, window: os.kill(app.pid, number)
+
         quits = {
-            "Control-Q": lambda window: self.x.key("ctrl+q", window=window),
-            "closing the window": lambda window: self.x.close(window),
+            "Control-Q": lambda app, window: self.x.key("ctrl+q", window=window),
+            "closing the window": lambda app, window: self.x.close(window),
+            "SIGTERM": by_signal(signal.SIGTERM),
+            "SIGINT": by_signal(signal.SIGINT),
+            "SIGHUP": by_signal(signal.SIGHUP),
         }
         for how, quit in quits.items():
             with self.subTest(how):
                 self.stalled.clear()
                 app = self.start_stalled_download()
-                quit(self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
+                quit(app, self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
                 self.assertEqual(app.wait(), 0)
                 self.assertEqual(self.entries(), [])
                 # The stalled answer ends; the next run stalls again.
