@@ -2,8 +2,8 @@
 """No private download folder is left behind: quitting while a download runs
 (Control-Q, closing the window, a signal that asks the program to quit)
 cancels it and removes its folder, and a folder that a killed
-run left is removed when the next run's first download starts, while entries
-that only look like one stay."""
+run left, part of a file and all, is removed when the next run starts, while
+entries that only look like one stay."""
 
 import itertools
 import os
@@ -98,12 +98,13 @@ class KilledRunTest(DownloadCleanupTestCase):
         (self.home.downloads / f"{STAGING_PREFIX}File00").write_bytes(b"mine")
         (self.home.downloads / f"{STAGING_PREFIX}Link00").symlink_to(outside)
 
+        # The next run downloads nothing.
+        self.service.routes["palvenor.test/"] = html_page("<script>report('home', true);</script>")
         self.start_app()
-        self.service.wait_for(lambda: "small.bin" in self.entries(), DOWNLOAD_SECONDS,
-                              "the second run's download was not saved")
+        self.service.wait_for(lambda: left not in self.entries(), DOWNLOAD_SECONDS,
+                              "the next run left the killed run's folder")
         self.assertEqual(self.entries(), sorted([
-            f"{STAGING_PREFIX}abc", f"{STAGING_PREFIX}File00", f"{STAGING_PREFIX}Link00",
-            "small.bin"]))
+            f"{STAGING_PREFIX}abc", f"{STAGING_PREFIX}File00", f"{STAGING_PREFIX}Link00"]))
         self.assertEqual((self.home.downloads / f"{STAGING_PREFIX}File00").read_bytes(), b"mine")
 
 
