@@ -96,6 +96,7 @@ public:
 
     void run(std::function<void()> on_ready, std::function<void()> on_quit_request) override {
         const cocoa::QuitSignalWatch signals(on_quit_request);
+        cocoa::clear_leftover_downloads();
         [delegate_ setReady:std::move(on_ready) quitRequest:std::move(on_quit_request)];
         // The application holds its delegate weakly; this platform keeps it.
         [NSApp setDelegate:delegate_];

@@ -4,6 +4,7 @@
 #include "base/failure_report.h"
 
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,11 @@ Downloads::Downloads(Options options)
     : options_(with_report_on_standard_error(std::move(options)))
     , page_limit_(options_.clock) {}
 
-Downloads::~Downloads() = default;
+Downloads::~Downloads() {
+    if (start_clearing_.joinable()) {
+        start_clearing_.join();
+    }
+}
 
 void Downloads::abandon_all() {
     // abandon() leaves each download in the set; a copy keeps the walk safe
@@ -55,7 +60,23 @@ void Downloads::report_lost(std::string_view source_url, DownloadFailure failure
     options_.report(line);
 }
 
+void Downloads::clear_leftovers_at_start() {
+    const auto base = download_base_folder(options_.environment());
+    std::error_code error;
+    auto folder = std::filesystem::absolute(base, error);
+    if (base.empty() || error || start_clearing_.joinable() ||
+        !cleared_folders_.insert(folder).second) {
+        return;
+    }
+    start_clearing_ =
+        std::thread([folder = std::move(folder)] { remove_leftover_staging_folders(folder); });
+}
+
 void Downloads::clear_leftovers_once(const std::filesystem::path& folder) {
+    // Its own new private folder must not be taken for a leftover.
+    if (start_clearing_.joinable()) {
+        start_clearing_.join();
+    }
     if (cleared_folders_.insert(folder).second) {
         remove_leftover_staging_folders(folder);
     }

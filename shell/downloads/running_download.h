@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 namespace palvenor {
@@ -47,6 +48,12 @@ public:
     // folder removed.
     void abandon_all();
 
+    // The program starts: what earlier runs left in the download folder (a
+    // crashed run's private folder, with its part of a file) goes on a thread
+    // of its own, so that it neither waits for the next download nor slows
+    // the start. A download that starts meanwhile waits for it.
+    void clear_leftovers_at_start();
+
 private:
     friend class RunningDownload;
 
@@ -55,7 +62,7 @@ private:
     // limit lets it: a page that makes hundreds must not flood stderr.
     void report_lost(std::string_view source_url, DownloadFailure failure, std::string_view detail);
     // The first download into `folder` in this run clears what earlier runs
-    // left there, off the start-up's way.
+    // left there, unless the start's clearing did; it waits for that first.
     void clear_leftovers_once(const std::filesystem::path& folder);
 
     Options options_;
@@ -64,6 +71,7 @@ private:
     PageDownloadLimit page_limit_;
     LineThrottle report_limit_{8, std::chrono::seconds(2)};
     std::set<RunningDownload*> running_;
+    std::thread start_clearing_;
 };
 
 // What the backend knows of a download when the engine asks where to save it.

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""No private download folder is left behind: quitting with Control-Q while
-a download runs cancels it and removes its folder, and a folder that a killed
-run left is removed when the next run's first download starts, while entries
-that only look like one stay."""
+"""No private download folder is left behind: quitting while a download runs
+(Control-Q, closing the window, a signal that asks the program to quit)
+cancels it and removes its folder, and a folder that a killed
+run left, part of a file and all, is removed when the next run starts, while
+entries that only look like one stay."""
 
 import itertools
 import os
@@ -58,15 +59,21 @@ class DownloadCleanupTestCase(HarnessTestCase):
 
 class QuitTest(DownloadCleanupTestCase):
     def test_quitting_cancels_the_download_and_removes_its_folder(self):
+        def by_signal(number):
+            return lambda app, window: os.kill(app.pid, number)
+
         quits = {
-            "Control-Q": lambda window: self.x.key("ctrl+q", window=window),
-            "closing the window": lambda window: self.x.close(window),
+            "Control-Q": lambda app, window: self.x.key("ctrl+q", window=window),
+            "closing the window": lambda app, window: self.x.close(window),
+            "SIGTERM": by_signal(signal.SIGTERM),
+            "SIGINT": by_signal(signal.SIGINT),
+            "SIGHUP": by_signal(signal.SIGHUP),
         }
         for how, quit in quits.items():
             with self.subTest(how):
                 self.stalled.clear()
                 app = self.start_stalled_download()
-                quit(self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
+                quit(app, self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
                 self.assertEqual(app.wait(), 0)
                 self.assertEqual(self.entries(), [])
                 # The stalled answer ends; the next run stalls again.
@@ -91,12 +98,13 @@ class KilledRunTest(DownloadCleanupTestCase):
         (self.home.downloads / f"{STAGING_PREFIX}File00").write_bytes(b"mine")
         (self.home.downloads / f"{STAGING_PREFIX}Link00").symlink_to(outside)
 
+        # The next run downloads nothing.
+        self.service.routes["palvenor.test/"] = html_page("<script>report('home', true);</script>")
         self.start_app()
-        self.service.wait_for(lambda: "small.bin" in self.entries(), DOWNLOAD_SECONDS,
-                              "the second run's download was not saved")
+        self.service.wait_for(lambda: left not in self.entries(), DOWNLOAD_SECONDS,
+                              "the next run left the killed run's folder")
         self.assertEqual(self.entries(), sorted([
-            f"{STAGING_PREFIX}abc", f"{STAGING_PREFIX}File00", f"{STAGING_PREFIX}Link00",
-            "small.bin"]))
+            f"{STAGING_PREFIX}abc", f"{STAGING_PREFIX}File00", f"{STAGING_PREFIX}Link00"]))
         self.assertEqual((self.home.downloads / f"{STAGING_PREFIX}File00").read_bytes(), b"mine")
 
 

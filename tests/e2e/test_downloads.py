@@ -299,13 +299,14 @@ class PageMadeDownloadTest(DownloadTestCase):
 
 class HostileLinkNameTest(DownloadTestCase):
     # Names a link's download attribute gives, which no server would send:
-    # a hidden file, a name whose letters run backwards after U+202E (it
-    # shows as "exe.txt"), a name across two lines.
+    # hidden files (one of them a folder's settings), a name whose letters
+    # run backwards after U+202E (it shows as "exe.txt"), a name across two
+    # lines. Five of them, the burst a page may start on its own.
     routes = {
         "palvenor.test/": html_page("""
             <script>
               report('home', location.href);
-              var names = ['.hidden', '\\u202etxt.exe', 'a\\nb.txt'];
+              var names = ['.hidden', '\\u202etxt.exe', 'a\\nb.txt', '.directory', ' .x'];
               var next = 0;
               function click() {
                 if (next === names.length) {
@@ -324,14 +325,17 @@ class HostileLinkNameTest(DownloadTestCase):
         "/files/named-0": Response("hidden body", content_type="application/octet-stream"),
         "/files/named-1": Response("reversed body", content_type="application/octet-stream"),
         "/files/named-2": Response("two lines body", content_type="application/octet-stream"),
+        "/files/named-3": Response("settings body", content_type="application/octet-stream"),
+        "/files/named-4": Response("spaced body", content_type="application/octet-stream"),
     }
 
     def test_a_link_name_is_cleaned_as_every_other_name(self):
         app = self.start_app()
         self.service.wait_for_report("home")
-        saved = self.wait_for_downloads(["hidden", "_txt.exe", "a_b.txt"])
+        saved = self.wait_for_downloads(["hidden", "_txt.exe", "a_b.txt", "directory", "x"])
         self.assertEqual(saved, {"hidden": b"hidden body", "_txt.exe": b"reversed body",
-                                 "a_b.txt": b"two lines body"})
+                                 "a_b.txt": b"two lines body", "directory": b"settings body",
+                                 "x": b"spaced body"})
         self.assertStayedWithoutDialog(app)
 
 

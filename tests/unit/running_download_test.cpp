@@ -216,6 +216,33 @@ TEST_F(RunningDownloadTest, TheFirstDownloadClearsWhatEarlierRunsLeft) {
     EXPECT_TRUE(fs::is_directory(running.written_to->parent_path()));
 }
 
+TEST_F(RunningDownloadTest, TheStartClearsWhatEarlierRunsLeftWithoutADownload) {
+    const auto left = downloads_folder() / ".palvenor-download-Ab12Cd";
+    const auto kept = downloads_folder() / ".palvenor-download-abc";
+    fs::create_directories(kept);
+    const auto leave_a_part = [&] {
+        fs::create_directories(left);
+        std::ofstream(left / "part.bin") << "half a file";
+    };
+    leave_a_part();
+    {
+        Downloads starting(recording_options(home_.path(), reports_, now_));
+        starting.clear_leftovers_at_start();
+    }
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::is_directory(kept));
+
+    // A download that starts while the clearing runs keeps its own folder.
+    leave_a_part();
+    Downloads starting(recording_options(home_.path(), reports_, now_));
+    starting.clear_leftovers_at_start();
+    FakeEngineDownload running(starting);
+    running.destination_asked(request_for("a.bin"));
+    ASSERT_TRUE(running.written_to);
+    EXPECT_TRUE(fs::is_directory(running.written_to->parent_path()));
+    EXPECT_FALSE(fs::exists(left));
+}
+
 TEST_F(RunningDownloadTest, APageAloneGetsItsBurstAndTheUserAlwaysGetsTheirs) {
     std::vector<std::unique_ptr<FakeEngineDownload>> started;
     const auto start = [&](DownloadInitiator initiator) {

@@ -17,6 +17,9 @@ namespace palvenor::cocoa {
 void adopt_download(WKDownload* download, DownloadAcceptHook start, DownloadInitiator initiator)
     API_AVAILABLE(macos(11.3));
 
+// The program starts: what earlier runs left in the download folder goes.
+void clear_leftover_downloads();
+
 // The program quits: every running download stops and its private folder goes.
 void abandon_downloads();
 

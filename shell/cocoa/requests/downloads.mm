@@ -163,6 +163,10 @@ void adopt_download(WKDownload* download, DownloadAcceptHook start, DownloadInit
     [download setDelegate:delegate];
 }
 
+void clear_leftover_downloads() {
+    program_downloads().clear_leftovers_at_start();
+}
+
 void abandon_downloads() {
     if (@available(macOS 11.3, *)) {
         for (PalvenorDownload* delegate in [running_delegates() allObjects]) {

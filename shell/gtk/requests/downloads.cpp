@@ -94,6 +94,7 @@ void download_started(WebKitWebContext* /*context*/, WebKitDownload* download, g
 } // namespace
 
 void save_downloads(WebKitWebContext* context) {
+    program_downloads().clear_leftovers_at_start();
     g_signal_connect(context, "download-started", G_CALLBACK(download_started), nullptr);
 }
 
