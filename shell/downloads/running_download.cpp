@@ -3,6 +3,7 @@
 
 #include "base/failure_report.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -34,9 +35,21 @@ Downloads::~Downloads() {
     }
 }
 
-void Downloads::abandon_all() {
-    // abandon() leaves each download in the set; a copy keeps the walk safe
+void Downloads::stop_all() {
+    // stop() leaves each download in the set; a copy keeps the walk safe
     // from whatever a backend's cancel() does.
+    const std::vector<RunningDownload*> running(running_.begin(), running_.end());
+    for (auto* download : running) {
+        download->stop();
+    }
+}
+
+bool Downloads::all_ended() const {
+    return std::ranges::all_of(running_,
+                               [](const RunningDownload* download) { return download->ended(); });
+}
+
+void Downloads::abandon_all() {
     const std::vector<RunningDownload*> running(running_.begin(), running_.end());
     for (auto* download : running) {
         download->abandon();
@@ -147,17 +160,36 @@ void RunningDownload::engine_finished() {
 }
 
 void RunningDownload::engine_failed(DownloadFailure failure, std::string_view detail) {
-    if (!ended()) {
+    if (ended()) {
+        return;
+    }
+    if (stopping_) {
+        end_for_quit();
+    } else {
         lose(failure, detail);
     }
+}
+
+void RunningDownload::stop() {
+    if (ended() || stopping_) {
+        return;
+    }
+    stopping_ = true;
+    cancel();
 }
 
 void RunningDownload::abandon() {
     if (ended()) {
         return;
     }
+    if (!stopping_) {
+        cancel();
+    }
+    end_for_quit();
+}
+
+void RunningDownload::end_for_quit() {
     outcome_ = DownloadLost{DownloadFailure::cancelled};
-    cancel();
     staging_.reset();
     claim_.reset();
 }

@@ -44,8 +44,13 @@ public:
     Downloads& operator=(const Downloads&) = delete;
     ~Downloads();
 
-    // The program quits: every running download is cancelled and its private
-    // folder removed.
+    // The program quits, in two steps. First every running download is asked
+    // to stop: its private folder stays while the engine may still write into
+    // it, and goes once the engine has answered (engine_failed). Then, once
+    // every download has ended or the wait for the engine is over, what is
+    // left is abandoned: cancelled, its private folder removed.
+    void stop_all();
+    bool all_ended() const;
     void abandon_all();
 
     // The program starts: what earlier runs left in the download folder (a
@@ -119,10 +124,16 @@ public:
     // failure after the download has ended (the engine's answer to cancel())
     // changes nothing.
     void engine_failed(DownloadFailure failure, std::string_view detail);
-    // The program quits: the engine stops and the private folder goes, unreported.
+    // The program quits: the engine is asked to stop; its answer ends the
+    // download unreported, and the private folder goes then.
+    void stop();
+    // The program quits at once: the engine stops and the private folder
+    // goes, unreported.
     void abandon();
 
     const DownloadOutcome& outcome() const { return outcome_; }
+    // Saved or lost: the engine is done with it.
+    bool ended() const { return !std::holds_alternative<std::monostate>(outcome_); }
 
 private:
     // The engine is to write the download to `engine_path`.
@@ -134,13 +145,16 @@ private:
     void refuse(DownloadFailure failure, std::string_view detail);
     // Ends the download as lost; its private folder and name go.
     void lose(DownloadFailure failure, std::string_view detail);
-    bool ended() const { return !std::holds_alternative<std::monostate>(outcome_); }
+    // Ends the download as the program's quitting does: unreported.
+    void end_for_quit();
 
     Downloads& downloads_;
     const std::string source_url_;
     std::optional<DownloadClaims::Claim> claim_;
     std::optional<DownloadStaging> staging_;
     DownloadOutcome outcome_;
+    // Asked to stop because the program quits.
+    bool stopping_ = false;
 };
 
 } // namespace palvenor

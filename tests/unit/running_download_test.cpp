@@ -201,6 +201,35 @@ TEST_F(RunningDownloadTest, QuittingCancelsEveryRunningDownloadAndRemovesItsFold
     EXPECT_EQ(reports_, std::vector<std::string>{});
 }
 
+TEST_F(RunningDownloadTest, QuittingKeepsEachFolderUntilTheEngineHasStopped) {
+    FakeEngineDownload answering(downloads_);
+    FakeEngineDownload silent(downloads_);
+    answering.destination_asked(request_for("a.bin"));
+    silent.destination_asked(request_for("b.bin"));
+    engine_writes(answering, "part");
+    engine_writes(silent, "part");
+
+    downloads_.stop_all();
+    EXPECT_EQ(answering.cancels, 1);
+    EXPECT_EQ(silent.cancels, 1);
+    EXPECT_FALSE(downloads_.all_ended());
+    // The engine may still be writing: both private folders stay.
+    EXPECT_EQ(entries_of(downloads_folder()).size(), 2U);
+
+    // Its answer to the cancel ends the download, unreported, and its folder goes.
+    answering.engine_failed(DownloadFailure::cancelled, "cancelled");
+    EXPECT_EQ(entries_of(downloads_folder()).size(), 1U);
+    EXPECT_FALSE(downloads_.all_ended());
+
+    // The one whose engine never answers goes when the wait is over, not
+    // cancelled a second time.
+    downloads_.abandon_all();
+    EXPECT_TRUE(downloads_.all_ended());
+    EXPECT_EQ(silent.cancels, 1);
+    EXPECT_EQ(entries_of(downloads_folder()), std::vector<std::string>{});
+    EXPECT_EQ(reports_, std::vector<std::string>{});
+}
+
 TEST_F(RunningDownloadTest, TheFirstDownloadClearsWhatEarlierRunsLeft) {
     const auto left = downloads_folder() / ".palvenor-download-Ab12Cd";
     fs::create_directories(left);

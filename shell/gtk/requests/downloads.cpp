@@ -14,6 +14,11 @@ namespace palvenor::gtk {
 
 namespace {
 
+// How long quitting waits for the engine to answer the cancel of the
+// running downloads, and how often it looks.
+constexpr gint64 quit_wait_microseconds = 2 * G_USEC_PER_SEC;
+constexpr gulong quit_poll_microseconds = 10'000;
+
 // Every download of the program's web contexts, for the life of the process.
 Downloads& program_downloads() {
     static Downloads downloads;
@@ -99,7 +104,17 @@ void save_downloads(WebKitWebContext* context) {
 }
 
 void abandon_downloads() {
-    program_downloads().abandon_all();
+    auto& downloads = program_downloads();
+    // The engine may still write into a private folder until it has answered
+    // the cancel; the folder goes once it has, or once the wait is over.
+    downloads.stop_all();
+    const gint64 deadline = g_get_monotonic_time() + quit_wait_microseconds;
+    while (!downloads.all_ended() && g_get_monotonic_time() < deadline) {
+        if (!g_main_context_iteration(nullptr, FALSE)) {
+            g_usleep(quit_poll_microseconds);
+        }
+    }
+    downloads.abandon_all();
 }
 
 } // namespace palvenor::gtk

@@ -13,7 +13,8 @@ namespace palvenor::gtk {
 // what earlier runs left in the download folder. Main thread, once per context.
 void save_downloads(WebKitWebContext* context);
 
-// The program quits: every running download stops and its private folder goes.
+// The program quits: every running download stops, and its private folder
+// goes once the engine has stopped writing into it (or after a short wait).
 void abandon_downloads();
 
 } // namespace palvenor::gtk
