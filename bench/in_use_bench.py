@@ -24,11 +24,11 @@ For both scrolls it gives frames per second, the 95th percentile frame time,
 the count of frames over 50 ms, and the processor time of all the program's
 processes over the scroll, in cores. It prints one table of medians over the
 rounds, and each row's ratios to Chromium and to the bare sandboxed window in
-the same compositing mode. The bare window's view is 780 px high, the
-program's 780 px less its menu bar: without compositing the engine's
-page-driven scroll runs about three times slower at the program's height,
-and so does the bare window's at that height, so a gap in that column alone
-is the view's height, not the program. The bridge's round trips and its flood are
+the same compositing mode. The bare window carries a menu bar of one item
+above its view, as the program does, so that both views get the same size:
+without compositing the engine's page-driven scroll runs about three times
+slower at the program's view height than 27 px higher. The table gives each
+peer's view size, as its page saw it. The bridge's round trips and its flood are
 bridge_roundtrip_bench.py's and bridge_flood_bench.py's.
 
 usage: python3 bench/in_use_bench.py BUILD_DIR [--rounds N] [--keys N] [--only WORD...]
@@ -74,6 +74,7 @@ def feed_routes():
 
 @dataclass
 class Start:
+    view: str  # the view's size, as the page saw it
     wheel: list
     wheel_cores: float
     smooth: list
@@ -98,8 +99,10 @@ def make_peers(build_dir, only):
         Peer("palvenor, compositing on", [program], COMPOSITING_ON, "on"),
         Peer("palvenor, compositing on, CPU painting", [program], COMPOSITING_CPU, "on"),
         Peer("palvenor, compositing off", [program], COMPOSITING_OFF, "off"),
-        Peer("bare + sandbox, compositing on", [bare, "--sandbox", url], COMPOSITING_ON, "on"),
-        Peer("bare + sandbox, compositing off", [bare, "--sandbox", url], COMPOSITING_OFF, "off"),
+        Peer("bare + sandbox, compositing on", [bare, "--sandbox", "--menu-bar", url],
+             COMPOSITING_ON, "on"),
+        Peer("bare + sandbox, compositing off", [bare, "--sandbox", "--menu-bar", url],
+             COMPOSITING_OFF, "off"),
     ]
     chromium, note = chromium_command(url)
     if chromium:
@@ -133,7 +136,7 @@ def measure_once(service, peer, keys, program_home):
                             None)
             return service.wait_for(probe, REPORT_TIMEOUT, f"{peer.name}: no {name!r}").value
 
-        report("ready")
+        ready = report("ready")
         window = x11.wait_for_window(pid=app.pid)
         geometry = x11.geometry(window)
         x11.focus(window)
@@ -155,7 +158,9 @@ def measure_once(service, peer, keys, program_home):
         typing = report("typing")
         if not app.running():
             raise RuntimeError(f"{peer.name} ended early:\n{app.stderr()[-2000:]}")
-        return Start(wheel=wheel["intervals"], wheel_cores=(cpu_after - cpu_before) / (ended - started),
+        return Start(view="×".join(str(side) for side in ready["view"]),
+                     wheel=wheel["intervals"],
+                     wheel_cores=(cpu_after - cpu_before) / (ended - started),
                      smooth=smooth["intervals"],
                      smooth_cores=(cpu_smooth - cpu_after) / (smooth_ended - ended),
                      typing=typing["delays"])
@@ -204,10 +209,12 @@ def print_table(peers):
     table = {peer.name: medians(peer) for peer in peers}
     print(f"\nMedians of {len(peers[0].starts)} starts each, interleaved; the machine is shared "
           "and its speed drifts, so compare within this table only.")
-    print(heading)
+    print(heading + f"{'view':>12}")
     for peer in peers:
+        views = "/".join(sorted({start.view for start in peer.starts}))
         print(f"{peer.name:<{width}}" + "".join(
-            f"{table[peer.name][title]:>{column}.2f}" for title, column in zip(COLUMNS, columns)))
+            f"{table[peer.name][title]:>{column}.2f}" for title, column in zip(COLUMNS, columns))
+            + f"{views:>12}")
     chromium = next((peer for peer in peers if "chromium" in peer.name), None)
     bare = {peer.mode: peer for peer in peers if peer.name.startswith("bare + sandbox")}
     print("\nRatios: × Chromium --app / × the bare sandboxed window in the same compositing mode "

@@ -19,7 +19,9 @@ machine's drifting speed hits all of them alike. Each run measures
   - request: from just before exec to the arrival of the page's request;
   - page loaded: from just before exec to the arrival of the page's load
     beacon, and the page's own load time (its performance.now() at the load
-    event, which the beacon carries);
+    event, which the beacon carries); warm, also the page's load of the runs
+    whose page showed before it loaded and of those that loaded first, apart,
+    since which comes first flips from run to run for every peer;
   - page on screen: from just before exec until the page's top bar colour,
     #101828, shows on the screen (polled through XGetImage every few ms);
   - memory: the summed PSS of the process tree, 2 s after the page is on screen;
@@ -365,15 +367,34 @@ COLUMNS = [
     ("on screen warm ms", "warm", lambda run: run.on_screen, 1000.0),
     ("page's load cold ms", "cold", lambda run: run.page_load, 1000.0),
     ("page's load warm ms", "warm", lambda run: run.page_load, 1000.0),
+    # Warm, the engine either paints before the page's load event or after it,
+    # and which one flips from run to run for every peer: the page's load of
+    # each kind of run on its own, "-" when no run was of that kind.
+    ("page's load warm, shown first ms", "warm shown first", lambda run: run.page_load, 1000.0),
+    ("page's load warm, loaded first ms", "warm loaded first", lambda run: run.page_load,
+     1000.0),
     ("PSS MiB", "all", lambda run: run.pss_kib, 1 / 1024.0),
     ("CPU s / 10 s", "all", lambda run: run.cpu, 1.0),
     ("idle cores", "all", lambda run: run.idle_cores, 1.0),
 ]
 
 
+def shown_before_loaded(run):
+    return run.on_screen < run.loaded
+
+
 def median(peer, runs, value):
-    chosen = {"cold": peer.cold, "warm": peer.warm, "all": peer.cold + peer.warm}[runs]
-    return statistics.median(value(run) for run in chosen)
+    """The median of `value` over the peer's `runs`; None when there are none."""
+    chosen = {
+        "cold": peer.cold, "warm": peer.warm, "all": peer.cold + peer.warm,
+        "warm shown first": [run for run in peer.warm if shown_before_loaded(run)],
+        "warm loaded first": [run for run in peer.warm if not shown_before_loaded(run)],
+    }[runs]
+    return statistics.median(value(run) for run in chosen) if chosen else None
+
+
+def cell(value, scale):
+    return "-" if value is None else f"{value * scale:.1f}"
 
 
 def print_table(peers):
@@ -386,7 +407,7 @@ def print_table(peers):
     print(heading)
     for peer in peers:
         print(f"{peer.name:<{width}}" + "".join(
-            f"{median(peer, runs, value) * scale:>{column}.1f}"
+            f"{cell(median(peer, runs, value), scale):>{column}}"
             for (_, runs, value, scale), column in zip(COLUMNS, columns)))
 
     def baselines(peer):
@@ -406,8 +427,8 @@ def print_table(peers):
             mine = median(peer, runs, value)
             ratios = []
             for baseline in baselines(peer):
-                theirs = median(baseline, runs, value) if baseline else 0
-                ratios.append(f"{mine / theirs:.2f}" if theirs > 0 else "-")
+                theirs = median(baseline, runs, value) if baseline else None
+                ratios.append(f"{mine / theirs:.2f}" if mine is not None and theirs else "-")
             cells.append("/".join(ratios))
         print(f"{peer.name:<{width}}" + "".join(
             f"{cell:>{column}}" for cell, column in zip(cells, columns)))

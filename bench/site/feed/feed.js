@@ -100,7 +100,10 @@
     await nextFrame()
     await nextFrame()
     const wheel = recordWheel()
-    await window.report('ready', { height: document.documentElement.scrollHeight })
+    await window.report('ready', {
+      height: document.documentElement.scrollHeight,
+      view: [window.innerWidth, window.innerHeight]
+    })
     await window.report('wheel', await wheel)
     await window.report('smooth', await recordSmooth())
     const typing = recordTyping()
