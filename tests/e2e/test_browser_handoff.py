@@ -2,7 +2,6 @@
 """Handing links to the browser in the real engine: only the top frame's, never
 waiting for the opener, and a page's own launches limited."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -21,15 +20,6 @@ def page_clicking_away(href, then):
           }}, 100);
         </script>
         """)
-
-
-def focused_window_geometry(test):
-    """The program's window, focused for long enough that a click reaches
-    the page instead of only activating the window; its geometry."""
-    window = test.x.wait_for_window(name="^Palvenor$")
-    test.x.focus(window)
-    time.sleep(0.5)
-    return test.x.geometry(window)
 
 
 class PageLaunchLimitTest(HarnessTestCase):
@@ -78,7 +68,7 @@ class UserLaunchTest(HarnessTestCase):
         app = self.start_app()
         self.service.wait_for_report("home")
         self.service.wait_for_report("frame")
-        geometry = focused_window_geometry(self)
+        geometry = self.focused_window_geometry()
         link, button, frame = (200, 300), (800, 150), (800, 600)
         clicks = [(link, 0), (button, 0), (link, 30), (frame, 0), (frame, 30), (button, 30)]
         launched = {link: "http://other.example/link", button: "http://other.example/button"}
@@ -147,7 +137,7 @@ class OneLaunchPerUserActionTest(HarnessTestCase):
         self.start_app()
         self.service.wait_for_report("home")
         self.service.wait_for_report("frame")
-        geometry = focused_window_geometry(self)
+        geometry = self.focused_window_geometry()
         self.x.click(geometry.x + 500, geometry.y + 400)
         self.service.wait_for_report("clicked", timeout=30)
         self.assertOpenerCalls([["http://other0.example/away"]])
@@ -175,7 +165,7 @@ class EveryUserClickLaunchesTest(HarnessTestCase):
     def test_twenty_clicks_on_twenty_links_launch_twenty_times(self):
         self.start_app()
         self.service.wait_for_report("home")
-        geometry = focused_window_geometry(self)
+        geometry = self.focused_window_geometry()
         expected = []
         for i in range(20):
             column, row = i % 5, i // 5

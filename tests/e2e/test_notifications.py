@@ -51,9 +51,9 @@ class NotificationTest(HarnessTestCase):
         server = self.start_notification_server()
         app = self.start_app()
         window = self.x.wait_for_window(name="^Palvenor$")
-        geometry = self.x.geometry(window)
         # Granted without a prompt.
         self.service.wait_for_report("home")
+        geometry = self.focused_window_geometry(window)
         self.x.click(geometry.x + 200, geometry.y + 200)
         self.assertEqual(self.service.wait_for_report("home permission"), ["default", "granted"])
         self.assertEqual(len(self.x.search(pid=app.pid)), 1)

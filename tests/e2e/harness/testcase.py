@@ -2,6 +2,7 @@
 """The base class of the end-to-end tests."""
 
 import os
+import time
 import unittest
 
 from .fixture_service import FixtureService
@@ -45,6 +46,18 @@ class HarnessTestCase(unittest.TestCase):
         if app.running():
             app.stop()
         return self.start_app(command, extra_environment)
+
+    def focused_window_geometry(self, window=None):
+        """The program's window, focused for long enough that a click reaches
+        the page instead of only activating the window (the program swallows
+        a click that comes within 150 ms of its activation, and no event
+        marks the end of that); its geometry."""
+        window = window or self.x.wait_for_window(name="^Palvenor$")
+        self.x.focus(window)
+        self.service.wait_for(lambda: self.x.focused_window() == window, 30,
+                              "the program's window did not take the focus")
+        time.sleep(0.5)
+        return self.x.geometry(window)
 
     def assertOpenerCalls(self, expected):
         self.assertEqual(self.home.opener_calls(), expected)
