@@ -44,6 +44,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 
 from built_programs import BARE_WEBVIEW, TEST_PROGRAM, built_programs  # noqa: E402
+from table import ratio, row  # noqa: E402
 from harness import FixtureService, Response, Session  # noqa: E402
 from harness.x11 import X11  # noqa: E402
 from startup_bench import (COMPOSITING_CPU, COMPOSITING_OFF, COMPOSITING_ON,  # noqa: E402
@@ -221,16 +222,11 @@ def print_table(peers):
           "(fps: higher is better; the rest: lower is better)")
     print(heading)
     for peer in peers:
-        cells = []
-        for title in COLUMNS:
-            ratios = []
-            for baseline in (chromium, bare.get(peer.mode)):
-                theirs = table[baseline.name][title] if baseline else 0
-                mine = table[peer.name][title]
-                ratios.append(f"{mine / theirs:.2f}" if theirs > 0 else "-")
-            cells.append("/".join(ratios))
-        print(f"{peer.name:<{width}}" + "".join(
-            f"{cell:>{column}}" for cell, column in zip(cells, columns)))
+        cells = ["/".join(ratio(table[peer.name][title],
+                                table[baseline.name][title] if baseline else None)
+                          for baseline in (chromium, bare.get(peer.mode)))
+                 for title in COLUMNS]
+        print(row(peer.name, cells, width, columns))
 
 
 def main():

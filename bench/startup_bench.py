@@ -54,6 +54,7 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, TEST_PROGRAM,  # noqa: E402
                             built_programs, loopback_home_url)
+from table import ratio, row  # noqa: E402
 from harness import FixtureService, Home, Response, Session  # noqa: E402
 
 # CI and the developers' machines keep the shared folder beside the clone, or
@@ -422,16 +423,11 @@ def print_table(peers):
           "mode (lower is better)")
     print(heading)
     for peer in peers:
-        cells = []
-        for _, runs, value, _ in COLUMNS:
-            mine = median(peer, runs, value)
-            ratios = []
-            for baseline in baselines(peer):
-                theirs = median(baseline, runs, value) if baseline else None
-                ratios.append(f"{mine / theirs:.2f}" if mine is not None and theirs else "-")
-            cells.append("/".join(ratios))
-        print(f"{peer.name:<{width}}" + "".join(
-            f"{cell:>{column}}" for cell, column in zip(cells, columns)))
+        cells = ["/".join(ratio(median(peer, runs, value),
+                                median(baseline, runs, value) if baseline else None)
+                          for baseline in baselines(peer))
+                 for _, runs, value, _ in COLUMNS]
+        print(row(peer.name, cells, width, columns))
 
 
 def main():
