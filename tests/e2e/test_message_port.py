@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The web view's side of the page bridge in the real engine: the message port
-exists in the top frame only, keeps its private channel from the page, and
+exists in the top frame only, keeps its relay to the host from the page, and
 carries texts to the host and answers back; the "ipc" scheme reaches the host
 from the service's https-like secure context; the embedded-content scheme is
 closed to remote pages."""
 
 import unittest
 
-from harness import HarnessTestCase, html_page
+from harness import HarnessTestCase, Response, html_page
 
 # Runs before the page's other scripts: sees every message event the page could see.
 LISTENS_FIRST = """
@@ -65,7 +65,7 @@ class MessagePortTest(HarnessTestCase):
         self.assertEqual((top["frozen"], top["writable"], top["configurable"]),
                          (True, False, False))
         # The host's handler is out of the page's reach, and the page never saw
-        # the message that brought the private channel.
+        # a message of the relay.
         self.assertEqual(top["webkit"], "undefined")
         self.assertEqual(top["seen"], [])
         # The bad text reached the host, which answered into the page.
@@ -86,6 +86,60 @@ class MessagePortTest(HarnessTestCase):
 
         # The embedded content is not for remote pages.
         self.assertEqual(self.service.wait_for_report("embedded"), "refused")
+
+
+# The page's policy blocks the "ipc" scheme, so its calls go over the port.
+# Knowing the relay's event names, it listens for all of them everywhere it
+# can and asks for the relay node itself before and between calls.
+PROBING_PAGE = html_page("""
+  <script>
+    var names = ['__palvenor_relay_handoff__', '__palvenor_relay_ready__',
+                 '__palvenor_relay_text__'];
+    var seen = [];
+    names.forEach(function (name) {
+      [window, document, document.documentElement].forEach(function (target) {
+        [true, false].forEach(function (capture) {
+          target.addEventListener(name, function (event) {
+            seen.push({type: event.type, node: !!event.relatedTarget,
+                       detail: typeof event.detail === 'string' ? event.detail : null});
+          }, capture);
+        });
+      });
+    });
+    var ask = function () { window.dispatchEvent(new Event('__palvenor_relay_ready__')); };
+    var call = function () {
+      return window.__VANTREL_INTERNALS__.invoke('plugin:opener|open_url',
+                                                 {url: 'https://other.example/'})
+        .then(function () { return 'resolved'; }, function (value) { return String(value); });
+    };
+    ask();
+    call().then(function (first) {
+      ask();
+      return call().then(function (second) {
+        report('probe', {answers: [first, second],
+                         seen: seen.filter(function (entry) {
+                           return entry.type !== '__palvenor_relay_ready__' || entry.node;
+                         })});
+      });
+    });
+  </script>
+""")
+
+
+class PortRelayTest(HarnessTestCase):
+    routes = {"palvenor.test/": Response(
+        PROBING_PAGE, headers=[("Content-Security-Policy", "connect-src 'self'")])}
+
+    def test_the_page_never_reaches_the_relay_or_its_texts(self):
+        self.start_app()
+        probe = self.service.wait_for_report("probe")
+        # Both calls went over the port and were answered by the host.
+        self.assertEqual(probe["answers"],
+                         ["Command plugin:opener|open_url not allowed by ACL"] * 2)
+        # No hand-off and no text reached any listener of the page, whose
+        # requests for the node went unanswered.
+        self.assertEqual(probe["seen"], [])
+        self.assertOpenerCalls([])
 
 
 if __name__ == "__main__":

@@ -1,60 +1,69 @@
 // SPDX-License-Identifier: MIT
 // The page's message port: window.ipc.postMessage(text) hands the text to the
 // host. The host's message handler lives in an isolated script world that the
-// page cannot reach; at document start that world sends this one a
-// MessagePort through window.postMessage. This script takes that first
-// message before any listener of the page sees it, and sends every text
-// through the port, keeping texts posted before the port arrived.
+// page cannot reach. At document start that world hands this one a detached
+// element (the relay node) as the related target of a hand-off event; each
+// text is then dispatched on that node as a CustomEvent, which reaches the
+// host's world at once and in order. The node is in no document and only
+// these two scripts hold it, so no listener of the page ever sees a text.
 //
-// Everything it relies on later is taken from the built-ins now, before any
-// page script runs, so that a page that replaces them cannot see the port or
-// the texts.
+// The two scripts run at document start in an order the engine does not
+// promise, before any script of the page: whichever runs second completes
+// the hand-off. Everything relied on later is taken from the built-ins now,
+// so that a page that replaces them cannot see the node or the texts.
 (function () {
     'use strict';
     var apply = Reflect.apply;
-    var getter = function (prototype, name) {
-        return Object.getOwnPropertyDescriptor(prototype, name).get;
-    };
-    var eventSource = getter(MessageEvent.prototype, 'source');
-    var eventData = getter(MessageEvent.prototype, 'data');
-    var eventPorts = getter(MessageEvent.prototype, 'ports');
+    var construct = Reflect.construct;
+    var relatedTarget = Object.getOwnPropertyDescriptor(MouseEvent.prototype, 'relatedTarget').get;
+    var preventDefault = Event.prototype.preventDefault;
     var stopImmediatePropagation = Event.prototype.stopImmediatePropagation;
     var addEventListener = EventTarget.prototype.addEventListener;
     var removeEventListener = EventTarget.prototype.removeEventListener;
-    var postToPort = MessagePort.prototype.postMessage;
+    var dispatchEvent = EventTarget.prototype.dispatchEvent;
+    var EventType = Event;
+    var CustomEventType = CustomEvent;
+    var createObject = Object.create;
 
-    var port = null;
+    var relay = null;
     // No prototype, so no setter of the page's can see what is stored here.
-    var waiting = Object.create(null);
+    var waiting = createObject(null);
     var waitingCount = 0;
 
-    var takePort = function (event) {
-        if (port !== null || apply(eventSource, event, []) !== window) {
-            return;
-        }
-        var ports = apply(eventPorts, event, []);
-        if (apply(eventData, event, []) !== '__PALVENOR_MESSAGE_PORT__' || ports.length !== 1) {
+    var send = function (text) {
+        var init = createObject(null);
+        init.detail = text;
+        apply(dispatchEvent, relay, [construct(CustomEventType, ['__palvenor_relay_text__', init])]);
+    };
+
+    var takeRelay = function (event) {
+        var node = apply(relatedTarget, event, []);
+        if (relay !== null || node === null) {
             return;
         }
         apply(stopImmediatePropagation, event, []);
-        apply(removeEventListener, window, ['message', takePort, true]);
-        port = ports[0];
+        // Tells the host's world that the node arrived.
+        apply(preventDefault, event, []);
+        apply(removeEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true]);
+        relay = node;
         for (var i = 0; i < waitingCount; i++) {
-            apply(postToPort, port, [waiting[i]]);
+            send(waiting[i]);
         }
         waiting = null;
     };
-    apply(addEventListener, window, ['message', takePort, true]);
+    apply(addEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true]);
+    // Asks for the node, should the host's world have run first.
+    apply(dispatchEvent, window, [construct(EventType, ['__palvenor_relay_ready__'])]);
 
     // The host takes texts only; any other value is ignored here.
     var postMessage = function (text) {
         if (typeof text !== 'string') {
             return;
         }
-        if (port === null) {
+        if (relay === null) {
             waiting[waitingCount++] = text;
         } else {
-            apply(postToPort, port, [text]);
+            send(text);
         }
     };
     Object.defineProperty(window, 'ipc', {
