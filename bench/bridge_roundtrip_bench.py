@@ -11,13 +11,18 @@ transport:
     the bridge's first request is blocked and every later call goes through
     the message port.
 In each run the page makes N refused calls ("plugin:opener|open_url", which
-the compiled access list grants to no page) and N bare fetches of the "ipc"
-scheme (a GET, which the host answers at once with 405: the engine's floor
-for one custom-scheme round trip). The two kinds run in alternating batches,
-so that the machine's drifting speed hits both alike. It prints calls per
-second, the median round trip (of the batches' means: the page's clock
-ticks in whole milliseconds) and the ratio to the bare fetch of the same
-run. When BUILD_DIR/bench/bridge_bench exists, it also reads the host's own
+the compiled access list grants to no page) and N each of two bare fetches of
+the "ipc" scheme:
+  - a GET, which the host answers at once with 405: the engine's floor for
+    one custom-scheme round trip;
+  - a POST shaped like a call (the call's body, content type and id fields,
+    its answer's body read) but without the bridge key, which the host
+    refuses at once with "missing Vantrel-Invoke-Key header": the engine's
+    floor for the request that every call over the scheme must be.
+The kinds run in alternating batches, so that the machine's drifting speed
+hits all alike. It prints calls per second, the median round trip (of the
+batches' means: the page's clock ticks in whole milliseconds) and the ratio
+to each bare fetch of the same run. When BUILD_DIR/bench/bridge_bench exists, it also reads the host's own
 work per call from it and prints that as a share of each round trip.
 
 usage: python3 bench/bridge_roundtrip_bench.py BUILD_DIR [--calls N] [--batch N]
@@ -34,6 +39,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 
 from built_programs import TEST_PROGRAM, built_programs  # noqa: E402
+from table import ratio, row  # noqa: E402
 from harness import FixtureService, Response, Session, html_page  # noqa: E402
 
 REFUSED_COMMAND = "plugin:opener|open_url"
@@ -53,16 +59,29 @@ PAGE_SCRIPT = """
   const refused = () => invoke(%(command)s, {url: 'https://other.example/'})
     .then(() => 'allowed', (error) => String(error))
   const bare = () => fetch(%(bare_url)s).then((response) => response.status)
-  const calls = {bridge: refused, bare: bare}
+  let id = 0
+  const shaped = () => fetch(%(bare_url)s, {
+    method: 'POST',
+    headers: {'Content-Type': 'application/json', 'Vantrel-Callback': String(++id),
+              'Vantrel-Error': String(++id)},
+    body: JSON.stringify({url: 'https://other.example/'}),
+  }).then((response) => response.text())
+  const calls = {bridge: refused, bare: bare, shaped: shaped}
+  const kinds = Object.keys(calls)
 
-  const first = {bridge: await refused(), bare: await bare()}
-  for (let i = 0; i < %(warm_up)d; i++) {
-    await refused()
-    await bare()
+  const first = {}
+  for (const kind of kinds) {
+    first[kind] = await calls[kind]()
   }
-  const batches = {bridge: [], bare: []}
+  for (let i = 0; i < %(warm_up)d; i++) {
+    for (const kind of kinds) {
+      await calls[kind]()
+    }
+  }
+  const batches = {bridge: [], bare: [], shaped: []}
   for (let round = 0; round < %(rounds)d; round++) {
-    for (const kind of round %% 2 ? ['bare', 'bridge'] : ['bridge', 'bare']) {
+    // Each kind goes first, in the middle and last equally often.
+    for (const kind of kinds.slice(round %% 3).concat(kinds.slice(0, round %% 3))) {
       const call = calls[kind]
       const start = performance.now()
       for (let i = 0; i < %(batch)d; i++) {
@@ -130,14 +149,15 @@ def run_mode(service, program, mode, arguments):
         raise RuntimeError(f"the {mode.name} page failed: {result['error']}")
     # Measure only what was meant: refused calls, 405 floors, the transport asked for.
     first = result["first"]
-    if "not allowed by ACL" not in first["bridge"] or first["bare"] != 405:
+    if ("not allowed by ACL" not in first["bridge"] or first["bare"] != 405
+            or first["shaped"] != "missing Vantrel-Invoke-Key header"):
         raise RuntimeError(f"the {mode.name} page got unexpected answers: {first}")
     blocked = [uri for uri in result["violations"] if uri.startswith("ipc:")]
     if len(blocked) != mode.blocked_requests:
         raise RuntimeError(f"the {mode.name} page's policy blocked {blocked}, "
                            f"expected {mode.blocked_requests} request(s)")
-    return (figures(result["batches"]["bridge"], arguments.batch),
-            figures(result["batches"]["bare"], arguments.batch))
+    return tuple(figures(result["batches"][kind], arguments.batch)
+                 for kind in ("bridge", "bare", "shaped"))
 
 
 def host_work_us(build_dir):
@@ -175,27 +195,34 @@ def main():
     host = host_work_us(arguments.build_dir)
 
     print(f"\nBridge round trips: {arguments.calls} refused calls ({REFUSED_COMMAND}) per "
-          f"transport, in batches of {arguments.batch} alternating with batches of a bare "
-          "fetch of the \"ipc\" scheme (GET, answered 405 at once) in the same run")
-    print(f"  {'transport':<28}{'calls/s':>9}{'median µs':>11}{'× bare':>8}"
-          f"{'host µs':>9}{'host share':>12}")
-    for mode, bridge, bare in results:
-        ratio = bridge.median_us / bare.median_us
-        line = (f"  {mode.name:<28}{bridge.calls_per_second:>9.0f}{bridge.median_us:>11.1f}"
-                f"{ratio:>8.2f}")
-        if host and mode.host_benchmark in host:
-            work = host[mode.host_benchmark]
-            line += f"{work:>9.2f}{work / bridge.median_us * 100.0:>11.2f}%"
-        print(line)
-        print(f"  {'  bare fetch, same run':<28}{bare.calls_per_second:>9.0f}"
-              f"{bare.median_us:>11.1f}{1.0:>8.2f}")
+          f"transport, in batches of {arguments.batch} alternating with batches of two bare "
+          "fetches of the \"ipc\" scheme in the same run: a GET (answered 405 at once) and a "
+          "POST shaped like a call without the key (refused at once)")
+    columns = (9, 11, 8, 9, 9, 12)
+    print(row("  transport", ("calls/s", "median µs", "× GET", "× POST", "host µs", "host share"),
+              30, columns))
+    for mode, bridge, bare, shaped in results:
+        work = host.get(mode.host_benchmark) if host else None
+        print(row(f"  {mode.name}",
+                  (f"{bridge.calls_per_second:.0f}", f"{bridge.median_us:.1f}",
+                   ratio(bridge.median_us, bare.median_us),
+                   ratio(bridge.median_us, shaped.median_us),
+                   "-" if work is None else f"{work:.2f}",
+                   "-" if work is None else f"{work / bridge.median_us * 100.0:.2f}%"),
+                  30, columns))
+        for name, floor in (("bare GET", bare), ("call-shaped POST", shaped)):
+            print(row(f"    {name}, same run",
+                      (f"{floor.calls_per_second:.0f}", f"{floor.median_us:.1f}",
+                       ratio(floor.median_us, bare.median_us),
+                       ratio(floor.median_us, shaped.median_us), "", ""),
+                      30, columns))
     if host is None:
         print(f"\n{arguments.build_dir / 'bench' / 'bridge_bench'} is missing: "
               "the host's share was not measured.")
     else:
         print("\nHost µs: bench/bridge_bench (scheme_call, posted_call), the host's own work "
               "for the same refused call.")
-    print("Target: the host's share below 5% of the round trip.")
+    print("Targets: the round trip within 1.1× the bare GET; the host's share below 5%.")
     return 0
 
 
