@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "opener/open_url.h"
 
+#include "base/engine_environment.h"
+
 #include <glib.h>
 
 #include <cerrno>
@@ -12,8 +14,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace palvenor {
 
@@ -129,9 +129,10 @@ std::expected<pid_t, std::string> spawn_opener(const std::vector<std::string>& c
     if (const int error = setup.prepare()) {
         return std::unexpected(std::string(std::strerror(error)));
     }
+    auto environment = environment_for_children();
     pid_t child = 0;
     if (const int error = posix_spawn(&child, argv[0], setup.actions(), setup.attributes(),
-                                      argv.data(), environ)) {
+                                      argv.data(), environment.data())) {
         return std::unexpected(std::string(std::strerror(error)));
     }
     return child;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "base/engine_environment.h"
 #include "opener/open_url.h"
 
 #include <gmock/gmock.h>
@@ -99,6 +100,19 @@ TEST(RunOpener, EndingBySignalIsAFailure) {
     ASSERT_FALSE(killed.has_value());
     EXPECT_THAT(killed.error(), ::testing::StartsWith("Launcher "));
     EXPECT_THAT(killed.error(), ::testing::HasSubstr(" failed with signal 9"));
+}
+
+// A variable set for the engine alone (the compositing mode, say) would change
+// how a browser built on the same engine paints: the opener's programs get the
+// program's environment without it.
+TEST(RunOpener, TheOpenerGetsTheEnvironmentWithoutTheEngineOnlyVariables) {
+    setenv("PALVENOR_TEST_SHARED", "kept", 1);
+    set_engine_only_variable("PALVENOR_TEST_ENGINE_ONLY", "1");
+    ASSERT_STREQ(std::getenv("PALVENOR_TEST_ENGINE_ONLY"), "1");
+    EXPECT_TRUE(run_opener({"/bin/sh", "-c",
+                            R"(test -z "${PALVENOR_TEST_ENGINE_ONLY+set}" && )"
+                            R"(test "$PALVENOR_TEST_SHARED" = kept)"})
+                    .has_value());
 }
 
 TEST(RunOpener, AProgramThatCannotStartReportsTheSystemError) {
