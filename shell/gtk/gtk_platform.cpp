@@ -6,6 +6,7 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/quit_signal_watch.h"
 #include "shell/gtk/requests/downloads.h"
+#include "shell/gtk/view/compositing_policy.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window/menu_bar.h"
@@ -169,6 +170,8 @@ namespace palvenor {
 
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
+    // First, while no other thread runs: it may set the engine's environment.
+    gtk::suit_compositing_to_machine();
     // Runs while GTK starts and the window is made (see require_sandbox).
     auto sandbox_check = engine_runs_bubblewrap() ? std::make_unique<SandboxCheck>() : nullptr;
     // Names the windows' class after the application, as its desktop file expects.

@@ -8,7 +8,6 @@
 #include "shell/gtk/requests/file_chooser.h"
 #include "shell/gtk/requests/media_permission.h"
 #include "shell/gtk/requests/page_notifications.h"
-#include "shell/gtk/view/compositing_policy.h"
 #include "shell/gtk/view/expose_repaint.h"
 #include "shell/gtk/view/print.h"
 #include "shell/gtk/view/scheme_requests.h"
@@ -80,7 +79,6 @@ GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
                  "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
                  TRUE, "enable-javascript-markup", window_spec.javascriptDisabled ? FALSE : TRUE,
                  nullptr);
-    suit_compositing_to_machine(settings.get());
     if (context.mock_capture_devices()) {
         use_mock_capture_devices(settings.get());
     }

@@ -8,10 +8,13 @@
 
 namespace palvenor {
 
+// The engine's variable that, set to "1", has it paint without compositing.
+inline constexpr std::string_view software_painting_variable = "WEBKIT_DISABLE_COMPOSITING_MODE";
+
 // The environment variables through which a user chooses the engine's
 // compositing mode; either one set leaves the choice to the engine.
 inline constexpr std::array<std::string_view, 2> compositing_variables = {
-    "WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_FORCE_COMPOSITING_MODE"};
+    software_painting_variable, "WEBKIT_FORCE_COMPOSITING_MODE"};
 
 // What the backend finds out about the machine's graphics at start.
 struct GraphicsFacts {

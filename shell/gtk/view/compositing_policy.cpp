@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/view/compositing_policy.h"
 
+#include "base/engine_environment.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/linux/compositing.h"
 
@@ -94,11 +95,9 @@ GraphicsFacts probe_graphics() {
 
 } // namespace
 
-void suit_compositing_to_machine(WebKitSettings* settings) {
-    static const HardwareAcceleration choice = choose_hardware_acceleration(probe_graphics());
-    if (choice == HardwareAcceleration::never) {
-        webkit_settings_set_hardware_acceleration_policy(settings,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+void suit_compositing_to_machine() {
+    if (choose_hardware_acceleration(probe_graphics()) == HardwareAcceleration::never) {
+        set_engine_only_variable(std::string(software_painting_variable).c_str(), "1");
     }
 }
 

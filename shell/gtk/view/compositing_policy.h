@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 namespace palvenor::gtk {
 
-// Sets the web view's hardware-acceleration policy to what suits this
-// machine's graphics, which are probed once, for the first web view.
-void suit_compositing_to_machine(WebKitSettings* settings);
+// Probes the machine's graphics and, where the page is better painted
+// without compositing, tells the engine so through its own variable. Call it
+// before the engine's first web context and before any thread starts: told
+// that way, the engine's start-up also skips its GL checks, which cost a
+// machine without a GPU about 10 ms before the page's first request.
+void suit_compositing_to_machine();
 
 } // namespace palvenor::gtk
