@@ -90,9 +90,8 @@ class UserDownloadsTest(DownloadBoundsTestCase):
 
     def test_every_download_of_a_user_action_is_saved(self):
         self.start_app()
-        window = self.x.wait_for_window(name="^Palvenor$")
         self.service.wait_for_report("home")
-        geometry = self.x.geometry(window)
+        geometry = self.focused_window_geometry()
         self.x.click(geometry.x + 200, geometry.y + 200)
         self.service.wait_for_report("clicked")
         self.assertEqual(self.wait_until_settled(),

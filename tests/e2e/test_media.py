@@ -76,9 +76,7 @@ class ScreenCaptureTest(HarnessTestCase):
     def test_the_screen_is_refused_to_the_service_too(self):
         self.start_app()
         self.service.wait_for_report("home")
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.focus(window)
-        geometry = self.x.geometry(window)
+        geometry = self.focused_window_geometry()
         self.x.click(geometry.x + 200, geometry.y + 200)
         self.assertEqual(self.service.wait_for_report("screen"), "NotAllowedError")
 

@@ -52,7 +52,7 @@ class NoDownloadNoticeTest(HarnessTestCase):
         # The page's notification goes out on the same bus connection as a
         # download notice would, after both downloads ended: any notice of
         # theirs would reach the server before it.
-        geometry = self.x.geometry(window)
+        geometry = self.focused_window_geometry(window)
         self.x.click(geometry.x + 200, geometry.y + 200)
         server.wait_for_notifications(1)
         self.assertEqual([notice["summary"] for notice in server.notifications()],

@@ -109,7 +109,7 @@ class RepaintChecks:
         self.assertTrue(self.app.running())
 
     def test_the_context_menu_of_the_page(self):
-        self.x.focus(self.window)
+        self.focused_window_geometry(self.window)
         self.x.click(self.page.x + 200, self.page.y + 150, button=3)
         self.wait_until_drawn(self.wait_for_other_window())
         self.close_with_escape()
@@ -127,9 +127,7 @@ class RepaintChecks:
         self.assertPageWhole()
 
     def test_the_file_chooser(self):
-        self.x.focus(self.window)
-        # Longer than a click that only activates the window.
-        time.sleep(0.5)
+        self.focused_window_geometry(self.window)
         self.x.click(self.page.x + 300, self.page.y + 300)
         chooser = self.wait_for_other_window()
         self.wait_until_drawn(chooser)
