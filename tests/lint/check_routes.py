@@ -25,9 +25,11 @@ What counts as finding a name in its file (whole words only):
   name ("class name", "struct name", "enum [class] name", "using name",
   "@interface name", "@implementation name"), or a script function held in a
   variable or property ("name = function", "name: function", "name = (...) =>");
-- `A::B::name`: "A::B::name(" as a definition writes it, or else a class or
-  struct declared as each of A and B, and "name(" as a declaration in it
-  writes it;
+- `A::B::name`: "A::B::name(" as a definition (or a qualified call) writes
+  it, or else a class or struct declared as each of A and B, and "name(" as
+  a declaration in it writes it (not after ".", "->" or "::", so that a
+  call of the method or another class's method of that name does not
+  count);
 - `-part:more:`: a method line ("-" or "+", the return type in parentheses)
   with the parts of the selector in their order, each followed by its colon;
   `-name` (no parameters): such a line with "name" and no colon after it.
@@ -79,6 +81,12 @@ def call_pattern(name):
     return re.compile(rf"(?<![\w$]){re.escape(name)}\s*\(")
 
 
+def declaration_pattern(name):
+    """`name(` as a declaration in a class writes it: not a call through an
+    object (`.`, `->`) nor another class's member (`::`)."""
+    return re.compile(rf"(?<![\w$.>:]){re.escape(name)}\s*\(")
+
+
 def script_function_pattern(name):
     return re.compile(
         rf"(?<![\w$]){re.escape(name)}\s*[=:]\s*(?:function\b|\([^()]*\)\s*=>|{IDENTIFIER}\s*=>)")
@@ -106,7 +114,7 @@ def names_in(text, name):
         return True
     *owners, member = components
     return (all(type_pattern(owner).search(text) for owner in owners)
-            and bool(call_pattern(member).search(text)))
+            and bool(declaration_pattern(member).search(text)))
 
 
 def faults_in_map(source_dir, map_path):

@@ -113,6 +113,18 @@ class CheckRoutesTest(unittest.TestCase):
         self.assertEqual(self.faults_of(step),
                          ["docs/routes.md:1: shell/view.h has no apply_answer"])
 
+    def test_a_renamed_method_is_a_fault_though_calls_of_its_name_remain(self):
+        # The handler was renamed; the host's method of the old name, and a
+        # call of it, are still in the file.
+        tree = {"shell/view.cpp": ("struct ViewSignals {\n"
+                                   "    static void on_decided(ViewHost* host) { host->decided(); }\n"
+                                   "};\n"
+                                   "void ViewHost::decided() {}\n")}
+        self.assertEqual(self.faults_of("1. `shell/view.cpp` `ViewSignals::decided`.\n", tree),
+                         ["docs/routes.md:1: shell/view.cpp has no ViewSignals::decided"])
+        self.assertEqual(self.faults_of("1. `shell/view.cpp` `ViewSignals::on_decided`, "
+                                        "`ViewHost::decided`.\n", tree), [])
+
     def test_a_missing_or_empty_map_is_a_fault(self):
         self.assertEqual(self.faults_of("# Routes\n\nNo steps here.\n"),
                          ["docs/routes.md: the route map has no numbered steps"])
