@@ -12,8 +12,7 @@ bool opens_a_new_window(ContextMenuEntry entry) {
     case ContextMenuEntry::open_link_in_new_window:
     case ContextMenuEntry::open_image_in_new_window:
     case ContextMenuEntry::open_frame_in_new_window:
-    case ContextMenuEntry::open_video_in_new_window:
-    case ContextMenuEntry::open_audio_in_new_window:
+    case ContextMenuEntry::open_media_in_new_window:
         return true;
     case ContextMenuEntry::separator:
     case ContextMenuEntry::other:

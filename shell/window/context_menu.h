@@ -13,8 +13,8 @@ enum class ContextMenuEntry {
     open_link_in_new_window,
     open_image_in_new_window,
     open_frame_in_new_window,
-    open_video_in_new_window,
-    open_audio_in_new_window,
+    // A video's or an audio element's.
+    open_media_in_new_window,
     separator,
     other,
 };

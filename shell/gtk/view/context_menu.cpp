@@ -23,9 +23,8 @@ ContextMenuEntry entry_of(WebKitContextMenuItem* item) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
         return ContextMenuEntry::open_frame_in_new_window;
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-        return ContextMenuEntry::open_video_in_new_window;
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-        return ContextMenuEntry::open_audio_in_new_window;
+        return ContextMenuEntry::open_media_in_new_window;
     default:
         return ContextMenuEntry::other;
     }
