@@ -8,6 +8,8 @@
 #include "shell/gtk/requests/file_chooser.h"
 #include "shell/gtk/requests/media_permission.h"
 #include "shell/gtk/requests/page_notifications.h"
+#include "shell/gtk/requests/page_questions.h"
+#include "shell/gtk/view/context_menu.h"
 #include "shell/gtk/view/expose_repaint.h"
 #include "shell/gtk/view/print.h"
 #include "shell/gtk/view/scheme_requests.h"
@@ -299,11 +301,13 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     show_window(window_, settings);
 }
 
-// File inputs, permission requests and drags: what the page or the
-// user asks of the view beyond navigation.
+// File inputs, the page's questions, permission requests, drags and the
+// context menu: what the page or the user asks of the view beyond navigation.
 void WebViewHost::answer_user_requests() {
     choose_files_for_page(view_.get());
     ignore_page_print_requests(view_.get());
+    answer_page_questions(view_.get());
+    trim_context_menus(view_.get());
     // A view without a service host never gets the camera, nor shows a
     // notification.
     const std::string service_host = window_settings().service_host;

@@ -54,20 +54,25 @@ using palvenor::cocoa::WebViewHost;
     palvenor::cocoa::choose_files(parameters, completionHandler);
 }
 
+// The page's script dialogs are answered at once; nothing is shown.
 - (void)webView:(WKWebView*)webView
     runJavaScriptAlertPanelWithMessage:(NSString*)message
                       initiatedByFrame:(WKFrameInfo*)frame
                      completionHandler:(void (^)(void))completionHandler {
+    (void)webView;
+    (void)message;
     (void)frame;
-    palvenor::cocoa::show_script_alert([webView window], message, completionHandler);
+    palvenor::cocoa::answer_script_alert(completionHandler);
 }
 
 - (void)webView:(WKWebView*)webView
     runJavaScriptConfirmPanelWithMessage:(NSString*)message
                         initiatedByFrame:(WKFrameInfo*)frame
                        completionHandler:(void (^)(BOOL result))completionHandler {
+    (void)webView;
+    (void)message;
     (void)frame;
-    palvenor::cocoa::show_script_confirm([webView window], message, completionHandler);
+    palvenor::cocoa::answer_script_confirm(completionHandler);
 }
 
 - (void)webView:(WKWebView*)webView
@@ -75,8 +80,11 @@ using palvenor::cocoa::WebViewHost;
                               defaultText:(NSString*)defaultText
                          initiatedByFrame:(WKFrameInfo*)frame
                         completionHandler:(void (^)(NSString* result))completionHandler {
+    (void)webView;
+    (void)prompt;
+    (void)defaultText;
     (void)frame;
-    palvenor::cocoa::show_script_prompt([webView window], prompt, defaultText, completionHandler);
+    palvenor::cocoa::answer_script_prompt(completionHandler);
 }
 
 - (void)webView:(WKWebView*)webView

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#import <AppKit/AppKit.h>
+#import <Foundation/Foundation.h>
 
 namespace palvenor::cocoa {
 
-// A page's alert(), confirm() and prompt(), each shown as a sheet on `window`
-// and answered with what the user chose: OK, or Cancel (false, or no text).
-// WKWebView would otherwise answer each one itself as if the user had chosen
-// Cancel, without asking anyone. Each answer is given exactly once; without
-// a window to show the sheet on, at once, as Cancel.
-void show_script_alert(NSWindow* window, NSString* message, void (^answer)(void));
-void show_script_confirm(NSWindow* window, NSString* message, void (^answer)(BOOL confirmed));
-void show_script_prompt(NSWindow* window, NSString* prompt, NSString* default_text,
-                        void (^answer)(NSString* text));
+// A page's alert(), confirm() and prompt(), answered at once with the fixed
+// answers of answer_script_dialog (confirm false, prompt nil, which the page
+// sees as null): nothing is shown and the page's script goes on. The answers
+// are given here, not left to WKWebView's own answer for a UI delegate
+// without these methods, so that they are the core's on both backends. The
+// leave-page check has no method in the public UI delegate protocol:
+// WKWebView lets the navigation go on by itself, which is the core's answer.
+void answer_script_alert(void (^answer)(void));
+void answer_script_confirm(void (^answer)(BOOL confirmed));
+void answer_script_prompt(void (^answer)(NSString* text));
 
 } // namespace palvenor::cocoa

@@ -72,11 +72,13 @@ typedef NSString* NSWindowTabbingIdentifier;
 - (void)toggleFullScreen:(nullable id)sender API_AVAILABLE(macos(10.7));
 @end
 
-@interface NSAlert (PalvenorMacOSAdditions)
-@property(nullable, strong) NSView* accessoryView;
-- (void)beginSheetModalForWindow:(NSWindow*)sheetWindow
-               completionHandler:(void (^_Nullable)(NSModalResponse returnCode))handler
-    API_AVAILABLE(macos(10.9));
+@interface NSView (PalvenorMacOSAdditions)
+- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event API_AVAILABLE(macos(10.5));
+@end
+
+// NSMenuItem conforms to NSUserInterfaceItemIdentification on macOS.
+@interface NSMenuItem (PalvenorMacOSAdditions)
+@property(nullable, copy) NSString* identifier API_AVAILABLE(macos(10.7));
 @end
 
 NS_ASSUME_NONNULL_END
