@@ -2,6 +2,7 @@
 #include "bridge/calls/access_check.h"
 
 #include "base/ascii.h"
+#include "base/shell_names.h"
 #include "bridge/calls/command_key.h"
 #include "bridge/channels/channels.h"
 
@@ -39,8 +40,9 @@ bool any_covers(const std::vector<CommandGrant>* grants, const CommandCaller& ca
 } // namespace
 
 GrantOrigin::Kind origin_kind(const Url& origin) {
-    const bool embedded = origin.scheme() == "vantrel" && origin.host() &&
-                          equal_ignoring_ascii_case(*origin.host(), "localhost");
+    const bool embedded =
+        origin.scheme() == shell_names::scheme && origin.host() &&
+        equal_ignoring_ascii_case(*origin.host(), shell_names::embedded_content_host);
     return embedded ? GrantOrigin::Kind::local : GrantOrigin::Kind::remote;
 }
 
