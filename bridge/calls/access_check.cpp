@@ -3,7 +3,6 @@
 
 #include "base/ascii.h"
 #include "base/shell_names.h"
-#include "bridge/calls/command_key.h"
 #include "bridge/channels/channels.h"
 
 #include <algorithm>
@@ -46,9 +45,10 @@ GrantOrigin::Kind origin_kind(const Url& origin) {
     return embedded ? GrantOrigin::Kind::local : GrantOrigin::Kind::remote;
 }
 
-std::expected<AccessGrant, std::string>
-check_access(const AccessList& access, const BridgeCall& call, GrantOrigin::Kind origin) {
-    const auto target = split_command_key(call.command);
+std::expected<AccessGrant, std::string> check_access(const AccessList& access,
+                                                     const BridgeCall& call,
+                                                     const std::optional<ExtensionCommand>& target,
+                                                     GrantOrigin::Kind origin) {
     if (origin == GrantOrigin::Kind::local && !target) {
         return AccessGrant{};
     }
