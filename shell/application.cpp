@@ -100,7 +100,7 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
         }
     };
     // The window takes every drag itself and tells the page's listeners of it.
-    if (window_spec.dragDropEnabled) {
+    if (window_spec.drag_drop_enabled) {
         // The drag is the window's: the page never sees it. The hook only
         // posts it to the event loop, which emits it as a window event.
         hooks.drop = [this, window = labels.window](const DragEvent& event) {

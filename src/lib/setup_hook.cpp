@@ -24,8 +24,8 @@ std::expected<MainWindowSpec, std::string> main_window_spec(const BuildSettings&
     window_spec.title = app_constants::product_name;
     window_spec.width = 1100.0;
     window_spec.height = 780.0;
-    window_spec.minWidth = 380.0;
-    window_spec.minHeight = 560.0;
+    window_spec.min_width = 380.0;
+    window_spec.min_height = 560.0;
     window_spec.service_host = service_host->name();
     window_spec.navigation_rule =
         NavigationPolicy(std::move(*service_host),
