@@ -2,13 +2,13 @@
 #include "src/lib/run.h"
 
 #include "base/failure_report.h"
-#include "base/url.h"
 #include "context/asset_table.h"
 #include "context/generated_context.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
 #include "shell/translation.h"
 #include "src/lib/build_settings.h"
+#include "src/lib/home_page.h"
 #include "src/lib/program_parts.h"
 #include "src/lib/start_failure.h"
 #include "src/lib/thread_name.h"
@@ -104,8 +104,8 @@ void run() {
         if (!build_settings.application_id.empty()) {
             options.identifier = build_settings.application_id;
         }
-        if (const auto home = Url::parse(build_settings.home_url); home && home->host()) {
-            options.first_host = std::string(*home->host());
+        if (const auto home = read_home_page(build_settings.home_url)) {
+            options.first_host = home->host.name();
         }
         options.fail_start_up = [](std::string_view reason) { fail_start_up(reason); };
         return make_platform(options);
