@@ -25,6 +25,16 @@ namespace palvenor {
 
 namespace {
 
+// Why a thread of its own, and why 8 MiB: not because building the context is
+// deep. It copies compiled tables and parses nothing recursively (the JSON
+// reader keeps its nesting on the heap); a release build completes it on a
+// 16 KiB stack, the smallest a thread may have. The thread and its size are the
+// start-up's contract: a failure to start it says "unable to create thread with
+// 8MiB stack", and a failure inside names the context thread, not "main".
+// 8 MiB is the main thread's usual limit on Linux, so the context has at least
+// the room it would have there, where a secondary thread's default is far
+// smaller (512 KiB on macOS), should the compiled tables ever grow into code
+// that needs it.
 constexpr std::size_t context_thread_stack_bytes = std::size_t{8} * 1024 * 1024;
 
 // Thread attributes, freed whatever happens after they were made.
