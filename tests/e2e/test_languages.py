@@ -4,7 +4,6 @@ offline, the status page says its sentence in English or Turkish as the
 locale says, while the menu keeps its fixed titles and the About dialog its
 name and version in every language."""
 
-import os
 import subprocess
 import unittest
 
@@ -12,6 +11,7 @@ from harness import html_page, program_path
 from harness.accessibility import AccessibleTestCase, find
 from harness.session import REPO
 from harness.status_page import LIGHT_BACKGROUND
+from harness.terminal import offline
 
 # The shipped program as the build leaves it, which `./x run` starts.
 BUILT_PROGRAM = REPO / "build" / "release" / "src" / "palvenor"
@@ -48,13 +48,6 @@ def about_dialog_texts(tree):
     if not dialogs:
         return None
     return [label["name"] for label in find(dialogs[0], "label") if "showing" in label["states"]]
-
-
-def offline(command):
-    """The command in a network namespace of its own: a machine whose only
-    network is a loopback that is down, which the system reports as offline."""
-    private = [] if os.getuid() == 0 else ["--map-current-user"]
-    return ["unshare", "--net", *private, *command]
 
 
 class OfflineLanguageTest(AccessibleTestCase):

@@ -7,13 +7,13 @@ A stand-in for cmake prints what a build prints, so that the real build folder
 is left alone; a stand-in for dpkg-query says every package is installed."""
 
 import os
-import re
 import stat
 import subprocess
 import unittest
 
 from harness import HarnessTestCase, html_page
 from harness.session import REPO
+from harness.terminal import foreign_lines, offline
 
 X = REPO / "x"
 BUILD_LINES = ["[ 50%] Building CXX object src/CMakeFiles/palvenor.dir/main.cpp.o",
@@ -31,12 +31,6 @@ esac
 """
 FAKE_DPKG_QUERY = "#!/bin/sh\nprintf 'install ok installed'\n"
 DEMO_LINE = r"Demo service for http://palvenor\.test/ at \S+; close the window to end\."
-
-
-def offline(command):
-    """The command without a network beyond a loopback that is down."""
-    private = [] if os.getuid() == 0 else ["--map-current-user"]
-    return ["unshare", "--net", *private, *command]
 
 
 class QuietBuildTest(HarnessTestCase):
@@ -70,10 +64,7 @@ class QuietBuildTest(HarnessTestCase):
                 self.x.key("ctrl+q", window=window)
                 self.assertEqual(app.wait(timeout=60), 0)
                 self.x.wait_for_no_window(name="^Palvenor$")
-                output = (app.stdout() + app.stderr()).splitlines()
-                foreign = [line for line in output
-                           if not any(re.fullmatch(pattern, line) for pattern in own_lines)]
-                self.assertEqual(foreign, [])
+                self.assertEqual(foreign_lines(app, own_lines), [])
                 # The build's lines are kept in the log.
                 self.assertEqual(self.log.read_text().splitlines()[-2:], BUILD_LINES)
 
