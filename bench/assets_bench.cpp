@@ -13,7 +13,7 @@
 
 namespace {
 
-using palvenor::embedded_content_origin;
+using palvenor::shell_names::embedded_content_origin;
 
 // A request URL on the embedded-content scheme.
 std::string embedded_url(std::string_view path) {

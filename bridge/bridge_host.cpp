@@ -112,12 +112,13 @@ void BridgeHost::handle_call(BridgeCall call, Responder respond) const {
         return;
     }
     respond = answer_once(std::move(respond));
-    auto access = check_access(*access_, call, origin);
+    // The views point into call.command, which is moved only at the end.
+    const auto target = split_command_key(call.command);
+    auto access = check_access(*access_, call, target, origin);
     if (!access) {
         respond(BridgeReply::failure(std::move(access.error())));
         return;
     }
-    const auto target = split_command_key(call.command);
     if (!target) {
         respond(BridgeReply::failure(not_found("Command ", call.command)));
         return;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "base/http.h"
+#include "base/line_throttle.h"
 #include "base/url.h"
 #include "bridge/calls/call.h"
-#include "bridge/commands/line_throttle.h"
 #include "bridge/extension.h"
 #include "bridge/web_view_labels.h"
 #include "context/access_list.h"

@@ -20,6 +20,7 @@ namespace {
 using namespace palvenor;
 using fuzzing::check;
 using fuzzing::is_utf8;
+using shell_names::embedded_content_origin;
 
 constexpr std::string_view allow_origin = "https://palvenor.test";
 

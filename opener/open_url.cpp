@@ -2,6 +2,7 @@
 #include "opener/open_url.h"
 
 #include "base/engine_environment.h"
+#include "base/try.h"
 
 #include <glib.h>
 
@@ -153,11 +154,9 @@ std::expected<int, std::string> wait_for_exit(pid_t child) {
 std::expected<void, std::string>
 open_with(std::expected<void, std::string> (*run)(const std::vector<std::string>&),
           std::string_view opener_program, const OpenRequest& request) {
-    auto command_line = opener_command_line(current_opener_platform, opener_program, request);
-    if (!command_line) {
-        return std::unexpected(command_line.error());
-    }
-    return run(*command_line);
+    PALVENOR_TRY(const auto command_line,
+                 opener_command_line(current_opener_platform, opener_program, request));
+    return run(command_line);
 }
 
 } // namespace
@@ -180,38 +179,26 @@ opener_command_line(OpenerPlatform platform, std::string_view opener_program,
     if (!request.application) {
         return std::vector<std::string>{std::string(opener_program), request.target};
     }
-    auto program = application_program(*request.application);
-    if (!program) {
-        return std::unexpected(program.error());
-    }
-    return std::vector<std::string>{*program, request.target};
+    PALVENOR_TRY(auto program, application_program(*request.application));
+    return std::vector<std::string>{std::move(program), request.target};
 }
 
 std::expected<void, std::string> run_opener(const std::vector<std::string>& command_line) {
-    const auto child = spawn_opener(command_line);
-    if (!child) {
-        return std::unexpected(child.error());
-    }
-    const auto status = wait_for_exit(*child);
-    if (!status) {
-        return std::unexpected(status.error());
-    }
-    if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) {
+    PALVENOR_TRY(const auto child, spawn_opener(command_line));
+    PALVENOR_TRY(const int status, wait_for_exit(child));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return {};
     }
     return std::unexpected("Launcher " + quoted_command_line(command_line) + " failed with " +
-                           describe_status(*status));
+                           describe_status(status));
 }
 
 std::expected<void, std::string> start_opener(const std::vector<std::string>& command_line) {
-    const auto child = spawn_opener(command_line);
-    if (!child) {
-        return std::unexpected(child.error());
-    }
+    PALVENOR_TRY(const auto child, spawn_opener(command_line));
     // A thread of its own waits for the child, so that it is reaped whatever
     // event loop the backend runs (AppKit's runs no GLib child watch), and
     // the caller's loop goes on meanwhile.
-    std::thread([child = *child] { static_cast<void>(wait_for_exit(child)); }).detach();
+    std::thread([child] { static_cast<void>(wait_for_exit(child)); }).detach();
     return {};
 }
 

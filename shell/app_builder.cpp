@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/app_builder.h"
 
+#include "base/try.h"
 #include "bridge/bridge_key.h"
 #include "bridge/commands/builtin_groups.h"
 #include "bridge/page_scripts.h"
@@ -13,11 +14,8 @@
 namespace palvenor {
 
 std::expected<AppBuilder, std::string> AppBuilder::create() {
-    auto key = make_bridge_key();
-    if (!key) {
-        return std::unexpected(key.error());
-    }
-    return with_bridge_key(std::move(*key));
+    PALVENOR_TRY(auto key, make_bridge_key());
+    return with_bridge_key(std::move(key));
 }
 
 AppBuilder AppBuilder::with_bridge_key(std::string bridge_key) {
@@ -45,12 +43,9 @@ AppBuilder::build(GeneratedContext context, const PlatformFactory& make_platform
         .identifier = context.identity().identifier,
         .window_icon = context.window_icon(),
     };
-    auto platform = make_platform(options);
-    if (!platform) {
-        return std::unexpected(platform.error());
-    }
+    PALVENOR_TRY(auto platform, make_platform(options));
     auto app = std::make_unique<Application>(Application::BuilderKey(), std::move(context),
-                                             std::move(*platform), std::move(bridge_key_),
+                                             std::move(platform), std::move(bridge_key_),
                                              std::move(transport_script_), std::move(setup_hook_));
 
     const auto& identity = app->identity();

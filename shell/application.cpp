@@ -2,6 +2,7 @@
 #include "shell/application.h"
 
 #include "base/failure_report.h"
+#include "base/shell_names.h"
 #include "bridge/page_scripts.h"
 #include "shell/input/drag_events.h"
 #include "shell/navigation/navigation_chain.h"
@@ -99,7 +100,7 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
         }
     };
     // The window takes every drag itself and tells the page's listeners of it.
-    if (window_spec.dragDropEnabled) {
+    if (window_spec.drag_drop_enabled) {
         // The drag is the window's: the page never sees it. The hook only
         // posts it to the event loop, which emits it as a window event.
         hooks.drop = [this, window = labels.window](const DragEvent& event) {
@@ -116,12 +117,12 @@ WebViewHooks Application::main_window_hooks(const MainWindowSpec& window_spec,
 std::vector<CustomScheme> Application::custom_schemes(const WebViewLabels& labels) {
     return {
         CustomScheme{
-            .name = "vantrel",
+            .name = std::string(shell_names::scheme),
             .traits = {.display_isolated = true},
             .handler =
                 [this](const HttpRequest& request, const SchemeResponder& respond) {
-                    respond(
-                        answer_embedded_content(assets(), request.url, embedded_content_origin));
+                    respond(answer_embedded_content(assets(), request.url,
+                                                    shell_names::embedded_content_origin));
                 },
         },
         CustomScheme{

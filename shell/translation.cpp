@@ -4,9 +4,54 @@
 #include <glib.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <libintl.h>
+#include <system_error>
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 namespace palvenor {
+
+namespace {
+
+// The running program's absolute path, its links resolved; empty when the
+// system does not say.
+std::string running_program_path() {
+#ifdef __APPLE__
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string path(size, '\0');
+    if (_NSGetExecutablePath(path.data(), &size) != 0) {
+        return {};
+    }
+    path.resize(std::strlen(path.c_str()));
+    std::error_code error;
+    auto resolved = std::filesystem::canonical(path, error);
+    return error ? std::string() : resolved.string();
+#else
+    std::error_code error;
+    auto resolved = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : resolved.string();
+#endif
+}
+
+} // namespace
+
+std::string catalogue_folder(std::string_view locale_folder, std::string_view program_path) {
+    const std::filesystem::path folder(locale_folder);
+    if (folder.empty() || folder.is_absolute()) {
+        return folder.string();
+    }
+    const std::filesystem::path program(program_path);
+    if (!program.is_absolute()) {
+        return {};
+    }
+    return (program.parent_path() / folder).lexically_normal().string();
+}
 
 void bind_translations(const char* locale_folder) {
     // Only the categories that gettext reads: the message language and the
@@ -14,7 +59,11 @@ void bind_translations(const char* locale_folder) {
     // sets the whole locale when it starts anyway).
     std::setlocale(LC_MESSAGES, "");
     std::setlocale(LC_CTYPE, "");
-    bindtextdomain(text_domain, locale_folder);
+    // Without a folder gettext keeps its own, the system's.
+    if (const auto folder = catalogue_folder(locale_folder, running_program_path());
+        !folder.empty()) {
+        bindtextdomain(text_domain, folder.c_str());
+    }
     bind_textdomain_codeset(text_domain, "UTF-8");
 }
 

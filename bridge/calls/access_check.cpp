@@ -2,7 +2,7 @@
 #include "bridge/calls/access_check.h"
 
 #include "base/ascii.h"
-#include "bridge/calls/command_key.h"
+#include "base/shell_names.h"
 #include "bridge/channels/channels.h"
 
 #include <algorithm>
@@ -39,14 +39,16 @@ bool any_covers(const std::vector<CommandGrant>* grants, const CommandCaller& ca
 } // namespace
 
 GrantOrigin::Kind origin_kind(const Url& origin) {
-    const bool embedded = origin.scheme() == "vantrel" && origin.host() &&
-                          equal_ignoring_ascii_case(*origin.host(), "localhost");
+    const bool embedded =
+        origin.scheme() == shell_names::scheme && origin.host() &&
+        equal_ignoring_ascii_case(*origin.host(), shell_names::embedded_content_host);
     return embedded ? GrantOrigin::Kind::local : GrantOrigin::Kind::remote;
 }
 
-std::expected<AccessGrant, std::string>
-check_access(const AccessList& access, const BridgeCall& call, GrantOrigin::Kind origin) {
-    const auto target = split_command_key(call.command);
+std::expected<AccessGrant, std::string> check_access(const AccessList& access,
+                                                     const BridgeCall& call,
+                                                     const std::optional<ExtensionCommand>& target,
+                                                     GrantOrigin::Kind origin) {
     if (origin == GrantOrigin::Kind::local && !target) {
         return AccessGrant{};
     }

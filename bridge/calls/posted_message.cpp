@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/calls/posted_message.h"
 
+#include "base/try.h"
 #include "bridge/json/json_reader.h"
 #include "bridge/json/json_text.h"
 
@@ -83,46 +84,22 @@ std::expected<BridgeCall, std::string> bridge_call_from_posted_text(std::string_
         return std::unexpected("call message larger than the limit of " +
                                std::to_string(max_body_bytes) + " bytes");
     }
-    auto read = read_json(text);
-    if (!read) {
-        return std::unexpected(std::move(read.error()));
-    }
-    json& message = *read;
+    PALVENOR_TRY(json message, read_json(text));
     if (!message.is_object()) {
         return std::unexpected("invalid type: expected a call message object");
     }
 
     BridgeCall call;
-    auto command = text_member(message, "cmd");
-    if (!command) {
-        return std::unexpected(command.error());
-    }
-    call.command = std::move(*command);
-    const auto callback = id_member(message, "callback");
-    if (!callback) {
-        return std::unexpected(callback.error());
-    }
-    call.callback = *callback;
-    const auto error = id_member(message, "error");
-    if (!error) {
-        return std::unexpected(error.error());
-    }
-    call.error = *error;
-    auto headers = option_headers(message);
-    if (!headers) {
-        return std::unexpected(headers.error());
-    }
-    call.headers = std::move(*headers);
+    PALVENOR_TRY(call.command, text_member(message, "cmd"));
+    PALVENOR_TRY(call.callback, id_member(message, "callback"));
+    PALVENOR_TRY(call.error, id_member(message, "error"));
+    PALVENOR_TRY(call.headers, option_headers(message));
     const auto payload = message.find("payload");
     if (payload == message.end()) {
         return missing("payload");
     }
     call.payload = std::move(*payload);
-    auto key = text_member(message, "__VANTREL_INVOKE_KEY__");
-    if (!key) {
-        return std::unexpected(key.error());
-    }
-    call.key = std::move(*key);
+    PALVENOR_TRY(call.key, text_member(message, "__VANTREL_INVOKE_KEY__"));
 
     call.origin = frame_url;
     call.web_view_label = labels.web_view;

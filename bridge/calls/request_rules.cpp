@@ -1,26 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/calls/request_rules.h"
 
+#include "base/try.h"
 #include "bridge/calls/header_values.h"
 #include "bridge/calls/scheme_answers.h"
 #include "bridge/json/json_reader.h"
 
 #include <string>
 #include <string_view>
-
-// Declares or assigns `target` from `expression`, a std::expected, or returns
-// the expression's failure from the calling function. `target` stays bare: it
-// may be a declaration ("const auto name").
-#define PALVENOR_TRY_CONCAT(a, b) a##b
-#define PALVENOR_TRY_NAME(line) PALVENOR_TRY_CONCAT(palvenor_try_result_, line)
-// NOLINTBEGIN(bugprone-macro-parentheses): a declaration cannot be parenthesized.
-#define PALVENOR_TRY(target, expression)                                                           \
-    auto PALVENOR_TRY_NAME(__LINE__) = (expression);                                               \
-    if (!PALVENOR_TRY_NAME(__LINE__)) {                                                            \
-        return std::unexpected(std::move(PALVENOR_TRY_NAME(__LINE__)).error());                    \
-    }                                                                                              \
-    target = std::move(*PALVENOR_TRY_NAME(__LINE__))
-// NOLINTEND(bugprone-macro-parentheses)
 
 namespace palvenor {
 

@@ -2,7 +2,6 @@
 // The macOS platform: NSApplication runs the event loop, and each window
 // holds one WKWebView.
 
-#include "shell/cocoa/quit_signal_watch.h"
 #include "shell/cocoa/requests/downloads.h"
 #include "shell/cocoa/web_view.h"
 #include "shell/cocoa/window/main_window.h"
@@ -10,6 +9,7 @@
 #include "shell/guarded.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"
+#include "shell/quit_signals.h"
 
 #import <AppKit/AppKit.h>
 
@@ -95,7 +95,7 @@ public:
     }
 
     void run(std::function<void()> on_ready, std::function<void()> on_quit_request) override {
-        const cocoa::QuitSignalWatch signals(on_quit_request);
+        const QuitSignalWatch signals(on_quit_request);
         cocoa::clear_leftover_downloads();
         [delegate_ setReady:std::move(on_ready) quitRequest:std::move(on_quit_request)];
         // The application holds its delegate weakly; this platform keeps it.

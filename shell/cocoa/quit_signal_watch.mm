@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: MIT
-#include "shell/cocoa/quit_signal_watch.h"
-
 #include "shell/guarded.h"
 #include "shell/quit_signals.h"
 
 #include <csignal>
-#include <memory>
+#include <dispatch/dispatch.h>
+#include <vector>
 
-namespace palvenor::cocoa {
+namespace palvenor {
 
-QuitSignalWatch::QuitSignalWatch(std::function<void()> quit) {
+// Dispatch sources on the main queue.
+struct QuitSignalWatch::Sources {
+    std::vector<dispatch_source_t> sources;
+};
+
+QuitSignalWatch::QuitSignalWatch(std::function<void()> quit)
+    : sources_(std::make_unique<Sources>()) {
     auto shared = std::make_shared<std::function<void()>>(std::move(quit));
     for (const int signal_number : quit_signals) {
         // A dispatch source sees a signal only when its default action does
-        // not end the process first.
+        // not end the process first, so that action is ignored meanwhile.
         std::signal(signal_number, SIG_IGN);
         dispatch_source_t source = dispatch_source_create(DISPATCH_SOURCE_TYPE_SIGNAL,
                                                           static_cast<uintptr_t>(signal_number), 0,
@@ -22,12 +27,12 @@ QuitSignalWatch::QuitSignalWatch(std::function<void()> quit) {
             guarded("quit signal", [&] { (*shared)(); });
         });
         dispatch_resume(source);
-        sources_.push_back(source);
+        sources_->sources.push_back(source);
     }
 }
 
 QuitSignalWatch::~QuitSignalWatch() {
-    for (dispatch_source_t source : sources_) {
+    for (dispatch_source_t source : sources_->sources) {
         dispatch_source_cancel(source);
     }
     for (const int signal_number : quit_signals) {
@@ -35,4 +40,4 @@ QuitSignalWatch::~QuitSignalWatch() {
     }
 }
 
-} // namespace palvenor::cocoa
+} // namespace palvenor

@@ -58,7 +58,7 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     }
     set_preferences(configuration, settings);
 
-    view_ = make_page_view(configuration, settings.acceptFirstMouse, hooks().drop);
+    view_ = make_page_view(configuration, settings.accept_first_mouse, hooks().drop);
     set_view_options(view_, settings);
     install_delegates();
     recovery_ = std::make_unique<PageRecovery>(view_, settings.service_host, settings.url.text());
@@ -80,14 +80,14 @@ WebViewHost::build(std::vector<std::string> initialization_scripts) {
     for (const auto& script : initialization_scripts) {
         add_top_frame_script(content, script);
     }
-    if (settings.userAgent) {
-        [view_ setCustomUserAgent:ns_string(*settings.userAgent)];
+    if (settings.user_agent) {
+        [view_ setCustomUserAgent:ns_string(*settings.user_agent)];
     }
     NSURL* url = [NSURL URLWithString:ns_string(settings.url.text())];
     if (url != nil) {
         [view_ loadRequest:[NSURLRequest requestWithURL:url]];
     }
-    [view_ setAllowsLinkPreview:settings.allowLinkPreview];
+    [view_ setAllowsLinkPreview:settings.allow_link_preview];
 
     place_in_window();
     show_window(window_, settings);

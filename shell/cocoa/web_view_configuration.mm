@@ -50,7 +50,7 @@ void set_preferences(WKWebViewConfiguration* configuration, const MainWindowSpec
     set_preference(preferences, @"allowsPictureInPictureMediaPlayback",
                    [NSNumber numberWithBool:YES]);
     set_preference(preferences, @"tabFocusesLinks", [NSNumber numberWithBool:YES]);
-    if (window_spec.javascriptDisabled) {
+    if (window_spec.javascript_disabled) {
         if (@available(macOS 11.0, *)) {
             [[configuration defaultWebpagePreferences] setAllowsContentJavaScript:NO];
         } else {
@@ -58,19 +58,19 @@ void set_preferences(WKWebViewConfiguration* configuration, const MainWindowSpec
         }
     }
     [configuration setMediaTypesRequiringUserActionForPlayback:WKAudiovisualMediaTypeNone];
-    if (window_spec.backgroundThrottling) {
+    if (window_spec.background_throttling) {
         if (@available(macOS 14.0, *)) {
             set_preference(preferences, @"inactiveSchedulingPolicy",
-                           @(inactive_scheduling_policy(*window_spec.backgroundThrottling)));
+                           @(inactive_scheduling_policy(*window_spec.background_throttling)));
         }
     }
 }
 
 void set_view_options(WKWebView* view, const MainWindowSpec& window_spec) {
     [view setAllowsBackForwardNavigationGestures:NO];
-    if (window_spec.backgroundColor) {
+    if (window_spec.background_color) {
         if (@available(macOS 12.0, *)) {
-            [view setUnderPageBackgroundColor:srgb_colour(*window_spec.backgroundColor)];
+            [view setUnderPageBackgroundColor:srgb_colour(*window_spec.background_color)];
         }
     }
     if (!window_spec.visible) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "bridge/commands/line_throttle.h"
+#include "base/line_throttle.h"
 
 #include <chrono>
 #include <cstddef>

@@ -4,7 +4,6 @@
 
 #include "base/failure_report.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/quit_signal_watch.h"
 #include "shell/gtk/requests/downloads.h"
 #include "shell/gtk/view/compositing_policy.h"
 #include "shell/gtk/web_context.h"
@@ -15,6 +14,7 @@
 #include "shell/linux/sandbox_check.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"
+#include "shell/quit_signals.h"
 
 #include <gtk/gtk.h>
 

@@ -79,13 +79,13 @@ GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
     g_object_set(settings.get(), "media-playback-requires-user-gesture", FALSE,
                  "enable-back-forward-navigation-gestures", FALSE, "enable-tabs-to-links", TRUE,
                  "enable-developer-extras", FALSE, "enable-webrtc", TRUE, "enable-media-stream",
-                 TRUE, "enable-javascript-markup", window_spec.javascriptDisabled ? FALSE : TRUE,
+                 TRUE, "enable-javascript-markup", window_spec.javascript_disabled ? FALSE : TRUE,
                  nullptr);
     if (context.mock_capture_devices()) {
         use_mock_capture_devices(settings.get());
     }
-    if (window_spec.userAgent) {
-        webkit_settings_set_user_agent(settings.get(), window_spec.userAgent->c_str());
+    if (window_spec.user_agent) {
+        webkit_settings_set_user_agent(settings.get(), window_spec.user_agent->c_str());
     }
     return settings;
 }
@@ -253,8 +253,8 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
                                               "settings", view_settings.get(),
                                               "user-content-manager", content_.get(), nullptr)));
     g_object_set_data(G_OBJECT(view_.get()), host_key, this);
-    if (settings.backgroundColor) {
-        const auto& colour = *settings.backgroundColor;
+    if (settings.background_color) {
+        const auto& colour = *settings.background_color;
         const GdkRGBA rgba{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
                            colour.alpha / 255.0};
         webkit_web_view_set_background_color(view_.get(), &rgba);
@@ -289,7 +289,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
                 live->reload_page(cache);
             }
         }));
-    if (!settings.acceptFirstMouse) {
+    if (!settings.accept_first_mouse) {
         activate_on_first_click(window_, GTK_WIDGET(view_.get()));
     }
     // After the first-click handling: a click that only activates the window

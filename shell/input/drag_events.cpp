@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/input/drag_events.h"
 
+#include "bridge/commands/events.h"
+
 #include <glib.h>
 
 #include <cmath>
@@ -82,13 +84,13 @@ Position drag_position(double x, double y, double view_height, YAxis axis) {
 std::string_view drag_event_name(DragKind kind) {
     switch (kind) {
     case DragKind::enter:
-        return "vantrel://drag-enter";
+        return window_event_name(WindowEvent::drag_enter);
     case DragKind::over:
-        return "vantrel://drag-over";
+        return window_event_name(WindowEvent::drag_over);
     case DragKind::drop:
-        return "vantrel://drag-drop";
+        return window_event_name(WindowEvent::drag_drop);
     case DragKind::leave:
-        return "vantrel://drag-leave";
+        return window_event_name(WindowEvent::drag_leave);
     }
     return {};
 }

@@ -43,9 +43,9 @@ enum class YAxis {
 // points up. Values beyond 32 bits are clamped; a NaN counts as 0.
 Position drag_position(double x, double y, double view_height, YAxis axis);
 
-// The window event that reports a drag of this kind to the page:
-// "vantrel://drag-enter", "vantrel://drag-over", "vantrel://drag-drop" or
-// "vantrel://drag-leave".
+// The window event that reports a drag of this kind to the page, from the
+// bridge's table of window events: "vantrel://drag-enter", "vantrel://drag-over",
+// "vantrel://drag-drop" or "vantrel://drag-leave".
 std::string_view drag_event_name(DragKind kind);
 
 // The event's data: {"paths": [...], "position": {"x": n, "y": n}} for enter

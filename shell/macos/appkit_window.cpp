@@ -17,20 +17,20 @@ AppKitWindowStyle appkit_window_style(const MainWindowSpec& window_spec) {
     if (window_spec.resizable) {
         style.style_mask |= appkit_resizable_style;
     }
-    style.titlebar_appears_transparent = window_spec.titleBarStyle != TitleBarStyle::visible;
+    style.titlebar_appears_transparent = window_spec.title_bar_style != TitleBarStyle::visible;
     style.title_hidden =
-        window_spec.hiddenTitle || window_spec.titleBarStyle == TitleBarStyle::overlay;
+        window_spec.hidden_title || window_spec.title_bar_style == TitleBarStyle::overlay;
     style.zoom_button_enabled = window_spec.maximizable && window_spec.resizable;
-    if (window_spec.alwaysOnTop) {
+    if (window_spec.always_on_top) {
         style.level = appkit_floating_window_level;
-    } else if (window_spec.alwaysOnBottom) {
+    } else if (window_spec.always_on_bottom) {
         style.level = appkit_below_normal_window_level;
     }
-    if (window_spec.visibleOnAllWorkspaces) {
+    if (window_spec.visible_on_all_workspaces) {
         style.collection_behavior |= appkit_can_join_all_spaces;
     }
     style.sharing_type =
-        window_spec.contentProtected ? appkit_sharing_none : appkit_sharing_read_only;
+        window_spec.content_protected ? appkit_sharing_none : appkit_sharing_read_only;
     return style;
 }
 

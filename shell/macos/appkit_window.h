@@ -42,7 +42,7 @@ struct AppKitWindowStyle {
 // the settings allow, and its content view spans the whole window under the
 // title bar; without decorations it is borderless (still resizable when
 // allowed). A transparent title bar shows the content through it; the overlay
-// style also hides the title, as does hiddenTitle. Keeping the window above
+// style also hides the title, as does hidden_title. Keeping the window above
 // wins over keeping it below.
 AppKitWindowStyle appkit_window_style(const MainWindowSpec& window_spec);
 

@@ -9,7 +9,7 @@ WebsiteDataStoreChoice website_data_store_choice(const MainWindowSpec& window_sp
     if (window_spec.incognito) {
         return {.kind = WebsiteDataStoreKind::non_persistent};
     }
-    const auto& identifier = window_spec.dataStoreIdentifier;
+    const auto& identifier = window_spec.data_store_identifier;
     WebsiteDataStoreChoice choice;
     if (!identifier || identifier->size() != choice.identifier.size()) {
         return choice;

@@ -95,8 +95,8 @@ std::string percent_decode(std::string_view text) {
 // valid UTF-8; "index.html" when nothing is left.
 std::string request_path(std::string_view url) {
     url = url.substr(0, url.find_first_of("?#"));
-    std::string_view path = url.starts_with(embedded_content_origin)
-                                ? url.substr(embedded_content_origin.size())
+    std::string_view path = url.starts_with(shell_names::embedded_content_origin)
+                                ? url.substr(shell_names::embedded_content_origin.size())
                                 : std::string_view{};
     if (path.ends_with('/')) {
         path.remove_suffix(1);

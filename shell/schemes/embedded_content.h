@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/http.h"
+#include "base/shell_names.h"
 #include "context/asset_table.h"
 
 #include <cstdint>
@@ -9,10 +10,6 @@
 #include <string_view>
 
 namespace palvenor {
-
-// The origin of the embedded files: a request URL's path follows it, and its
-// answers name it as allowed to read them.
-inline constexpr std::string_view embedded_content_origin = "vantrel://localhost";
 
 // The answer to a request on the embedded-content scheme ("vantrel://localhost"
 // and a path; any other URL is answered as its root): the asset the path

@@ -2,13 +2,13 @@
 #include "src/lib/run.h"
 
 #include "base/failure_report.h"
-#include "base/url.h"
 #include "context/asset_table.h"
 #include "context/generated_context.h"
 #include "shell/app_builder.h"
 #include "shell/platform.h"
 #include "shell/translation.h"
 #include "src/lib/build_settings.h"
+#include "src/lib/home_page.h"
 #include "src/lib/program_parts.h"
 #include "src/lib/start_failure.h"
 #include "src/lib/thread_name.h"
@@ -25,6 +25,16 @@ namespace palvenor {
 
 namespace {
 
+// Why a thread of its own, and why 8 MiB: not because building the context is
+// deep. It copies compiled tables and parses nothing recursively (the JSON
+// reader keeps its nesting on the heap); a release build completes it on a
+// 16 KiB stack, the smallest a thread may have. The thread and its size are the
+// start-up's contract: a failure to start it says "unable to create thread with
+// 8MiB stack", and a failure inside names the context thread, not "main".
+// 8 MiB is the main thread's usual limit on Linux, so the context has at least
+// the room it would have there, where a secondary thread's default is far
+// smaller (512 KiB on macOS), should the compiled tables ever grow into code
+// that needs it.
 constexpr std::size_t context_thread_stack_bytes = std::size_t{8} * 1024 * 1024;
 
 // Thread attributes, freed whatever happens after they were made.
@@ -104,8 +114,8 @@ void run() {
         if (!build_settings.application_id.empty()) {
             options.identifier = build_settings.application_id;
         }
-        if (const auto home = Url::parse(build_settings.home_url); home && home->host()) {
-            options.first_host = std::string(*home->host());
+        if (const auto home = read_home_page(build_settings.home_url)) {
+            options.first_host = home->host.name();
         }
         options.fail_start_up = [](std::string_view reason) { fail_start_up(reason); };
         return make_platform(options);

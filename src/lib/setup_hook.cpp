@@ -4,34 +4,28 @@
 #include "base/failure_report.h"
 #include "context/app_constants.h"
 #include "opener/open_url.h"
+#include "src/lib/home_page.h"
 #include "src/lib/navigation_policy.h"
 
 namespace palvenor {
 
 std::expected<MainWindowSpec, std::string> main_window_spec(const BuildSettings& settings) {
-    auto home_url = Url::parse(settings.home_url);
-    if (!home_url) {
-        return std::unexpected("the home URL \"" + std::string(settings.home_url) +
-                               "\" is not an absolute URL");
-    }
-    auto service_host = ServiceHost::from_home_url(*home_url);
-    if (!service_host) {
-        return std::unexpected("the home URL \"" + std::string(settings.home_url) +
-                               "\" has no host");
+    auto home = read_home_page(settings.home_url);
+    if (!home) {
+        return std::unexpected(std::move(home.error()));
     }
 
-    MainWindowSpec window_spec("main", std::move(*home_url));
+    MainWindowSpec window_spec("main", std::move(home->url));
     window_spec.title = app_constants::product_name;
     window_spec.width = 1100.0;
     window_spec.height = 780.0;
-    window_spec.minWidth = 380.0;
-    window_spec.minHeight = 560.0;
-    window_spec.service_host = service_host->name();
-    window_spec.navigation_rule =
-        NavigationPolicy(std::move(*service_host),
-                         [opener = std::string(settings.opener)](const OpenRequest& request) {
-                             return start_open_url(opener, request);
-                         });
+    window_spec.min_width = 380.0;
+    window_spec.min_height = 560.0;
+    window_spec.service_host = home->host.name();
+    window_spec.navigation_rule = NavigationPolicy(
+        std::move(home->host), [opener = std::string(settings.opener)](const OpenRequest& request) {
+            return start_open_url(opener, request);
+        });
     return window_spec;
 }
 

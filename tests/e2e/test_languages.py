@@ -4,13 +4,17 @@ offline, the status page says its sentence in English or Turkish as the
 locale says, while the menu keeps its fixed titles and the About dialog its
 name and version in every language."""
 
-import os
 import subprocess
 import unittest
 
 from harness import html_page, program_path
 from harness.accessibility import AccessibleTestCase, find
+from harness.session import REPO
 from harness.status_page import LIGHT_BACKGROUND
+from harness.terminal import offline
+
+# The shipped program as the build leaves it, which `./x run` starts.
+BUILT_PROGRAM = REPO / "build" / "release" / "src" / "palvenor"
 
 MENUS = {
     "Palvenor": ["About Palvenor", "", "Hide Palvenor", "", "Quit Palvenor"],
@@ -46,13 +50,6 @@ def about_dialog_texts(tree):
     return [label["name"] for label in find(dialogs[0], "label") if "showing" in label["states"]]
 
 
-def offline(command):
-    """The command in a network namespace of its own: a machine whose only
-    network is a loopback that is down, which the system reports as offline."""
-    private = [] if os.getuid() == 0 else ["--map-current-user"]
-    return ["unshare", "--net", *private, *command]
-
-
 class OfflineLanguageTest(AccessibleTestCase):
     routes = {"palvenor.test/": html_page("<script>report('home', 1)</script>")}
 
@@ -70,16 +67,21 @@ class OfflineLanguageTest(AccessibleTestCase):
                                check=False)
         self.assertEqual(probe.returncode, 0, f"no network namespace: {probe.stderr}")
 
+    def start_offline(self, program, locale):
+        """Starts `program` offline in `locale` and waits for its status page."""
+        app = self.start_accessible(offline([str(program)]), {
+            "LANG": locale, "LOCPATH": str(self.locales)})
+        window = self.x.wait_for_window(name="^Palvenor$")
+        geometry = self.x.geometry(window)
+        self.x.wait_for_colour(LIGHT_BACKGROUND, geometry,
+                               self.home.path / f"offline-{program.name}-{locale}.png",
+                               share=0.8, timeout=60)
+        return app, window
+
     def test_the_offline_page_speaks_the_locales_language_and_the_menu_stays(self):
         for locale, sentence, button in LANGUAGES:
             with self.subTest(locale=locale):
-                app = self.start_accessible(offline([program_path()]), {
-                    "LANG": locale, "LOCPATH": str(self.locales)})
-                window = self.x.wait_for_window(name="^Palvenor$")
-                geometry = self.x.geometry(window)
-                self.x.wait_for_colour(LIGHT_BACKGROUND, geometry,
-                                       self.home.path / f"offline-{locale}.png", share=0.8,
-                                       timeout=60)
+                app, window = self.start_offline(program_path(), locale)
                 tree = self.bus.wait_for(app, lambda tree: find(tree, "push button", button),
                                          f"{locale} status page")
                 self.assertEqual([node["text"] for node in find(tree, "paragraph")], [sentence])
@@ -92,6 +94,17 @@ class OfflineLanguageTest(AccessibleTestCase):
                 self.x.key("ctrl+q", window=window)
                 self.assertEqual(app.wait(timeout=30), 0)
                 self.x.wait_for_no_window(name="^Palvenor$")
+
+    def test_the_built_program_reads_the_catalogue_of_its_own_build(self):
+        # The shipped program finds its catalogue relative to its own folder, so
+        # the build's program speaks the build's catalogue without being installed.
+        locale, sentence, button = LANGUAGES[1]
+        app, window = self.start_offline(BUILT_PROGRAM, locale)
+        tree = self.bus.wait_for(app, lambda tree: find(tree, "paragraph"), "status page")
+        self.assertEqual([node["text"] for node in find(tree, "paragraph")], [sentence])
+        self.assertEqual(len(find(tree, "push button", button)), 1)
+        self.x.key("ctrl+q", window=window)
+        self.assertEqual(app.wait(timeout=30), 0)
 
 
 if __name__ == "__main__":

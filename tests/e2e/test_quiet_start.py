@@ -5,12 +5,12 @@ helpers it starts write into a log file instead, which is named once when the
 program fails."""
 
 import os
-import re
 import subprocess
 import unittest
 
 from harness import HarnessTestCase, html_page
 from harness.session import REPO, program_path
+from harness.terminal import foreign_lines
 
 PROGRAMS = REPO / "build" / "release" / "src"
 WITH_SESSION_BUS = REPO / "tools" / "with-session-bus"
@@ -35,10 +35,7 @@ class QuietStartTest(HarnessTestCase):
                 self.x.key("ctrl+q", window=window)
                 self.assertEqual(app.wait(timeout=60), 0)
                 self.x.wait_for_no_window(name="^Palvenor$")
-                output = (app.stdout() + app.stderr()).splitlines()
-                foreign = [line for line in output
-                           if not any(re.fullmatch(pattern, line) for pattern in own_lines)]
-                self.assertEqual(foreign, [])
+                self.assertEqual(foreign_lines(app, own_lines), [])
                 # What the bus's helpers said is kept, not lost.
                 self.assertNotEqual(log.read_text().strip(), "")
 

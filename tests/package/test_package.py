@@ -194,6 +194,14 @@ class PackageTest(unittest.TestCase):
             with self.subTest(relation=names):
                 self.assertFalse(set(names) & pulled_in(others, mentioned))
 
+    def test_a_spell_checking_dictionary_comes_with_the_libraries(self):
+        # The engine checks spelling through enchant, whose library depends on
+        # a dictionary (hunspell-en-us or another): installing the package
+        # brings one, so the package names none of its own, which the test
+        # above would refuse as a relation the libraries bring already.
+        depends = [relation[0][0] for relation in relations(control_field(self.deb, "Depends"))]
+        self.assertIn("hunspell-en-us", pulled_in(depends, installed_relations()))
+
     def test_no_bound_is_met_by_every_version(self):
         for relation in relations(control_field(self.deb, "Depends")):
             for name, bound in relation:

@@ -54,33 +54,33 @@ TEST(AppKitWindow, EachSettingChangesItsPartOfTheStyle) {
          },
          {.style_mask = 0, .zoom_button_enabled = false}},
         {"transparent title bar",
-         [](auto& s) { s.titleBarStyle = TitleBarStyle::transparent; },
+         [](auto& s) { s.title_bar_style = TitleBarStyle::transparent; },
          {.style_mask = standard_style, .titlebar_appears_transparent = true}},
         {"overlay title bar",
-         [](auto& s) { s.titleBarStyle = TitleBarStyle::overlay; },
+         [](auto& s) { s.title_bar_style = TitleBarStyle::overlay; },
          {.style_mask = standard_style,
           .titlebar_appears_transparent = true,
           .title_hidden = true}},
         {"hidden title",
-         [](auto& s) { s.hiddenTitle = true; },
+         [](auto& s) { s.hidden_title = true; },
          {.style_mask = standard_style, .title_hidden = true}},
         {"always on top",
-         [](auto& s) { s.alwaysOnTop = true; },
+         [](auto& s) { s.always_on_top = true; },
          {.style_mask = standard_style, .level = appkit_floating_window_level}},
         {"always on bottom",
-         [](auto& s) { s.alwaysOnBottom = true; },
+         [](auto& s) { s.always_on_bottom = true; },
          {.style_mask = standard_style, .level = appkit_below_normal_window_level}},
         {"on top wins over bottom",
          [](auto& s) {
-             s.alwaysOnTop = true;
-             s.alwaysOnBottom = true;
+             s.always_on_top = true;
+             s.always_on_bottom = true;
          },
          {.style_mask = standard_style, .level = appkit_floating_window_level}},
         {"on all workspaces",
-         [](auto& s) { s.visibleOnAllWorkspaces = true; },
+         [](auto& s) { s.visible_on_all_workspaces = true; },
          {.style_mask = standard_style, .collection_behavior = appkit_can_join_all_spaces}},
         {"content protected",
-         [](auto& s) { s.contentProtected = true; },
+         [](auto& s) { s.content_protected = true; },
          {.style_mask = standard_style, .sharing_type = appkit_sharing_none}},
     };
     for (const auto& test : cases) {

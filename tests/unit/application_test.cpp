@@ -182,7 +182,7 @@ TEST_F(ApplicationTest, AWindowWithoutAPolicyHasNoNavigationHook) {
 TEST_F(ApplicationTest, AWindowWithoutHostDragHandlingHasNoDropHook) {
     auto app = make_app();
     auto window_spec = labelled_window_spec("main");
-    window_spec.dragDropEnabled = false;
+    window_spec.drag_drop_enabled = false;
     EXPECT_FALSE(create(*app, std::move(window_spec)).hooks.drop);
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bridge/commands/line_throttle.h"
+#include "base/line_throttle.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <concepts>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -16,68 +18,87 @@
 namespace palvenor {
 namespace {
 
-struct FlagRow {
-    const char* field;
-    bool value;
-    bool expected;
-};
+std::string shown(bool value) {
+    return value ? "true" : "false";
+}
+std::string shown(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+std::string shown(const std::string& value) {
+    return '"' + value + '"';
+}
+std::string shown(TitleBarStyle style) {
+    return style == TitleBarStyle::visible ? "visible" : "not visible";
+}
+template <typename T>
+std::string shown(const std::optional<T>& value) {
+    return value ? shown(*value) : "none";
+}
+// Optional values whose content the table never shows: only whether they are there.
+template <typename T>
+    requires(!std::same_as<T, double> && !std::same_as<T, std::string>)
+std::string shown(const std::optional<T>& value) {
+    return value ? "set" : "none";
+}
 
-struct AbsentRow {
-    const char* field;
-    bool present;
-};
-
-TEST(MainWindowSpec, EveryOtherFieldStartsAtTheShellsDefault) {
+// Every field of the window configuration under its configuration key, as it
+// stands before the set-up hook changes anything, and the shell's default.
+TEST(MainWindowSpec, EveryFieldStartsAtTheShellsDefault) {
     const MainWindowSpec window_spec("main", *Url::parse("https://palvenor.org/"));
-    const FlagRow flags[] = {
-        {"resizable", window_spec.resizable, true},
-        {"minimizable", window_spec.minimizable, true},
-        {"maximizable", window_spec.maximizable, true},
-        {"closable", window_spec.closable, true},
-        {"decorations", window_spec.decorations, true},
-        {"hiddenTitle", window_spec.hiddenTitle, false},
-        {"visible", window_spec.visible, true},
-        {"focus", window_spec.focus, true},
-        {"focusable", window_spec.focusable, true},
-        {"maximized", window_spec.maximized, false},
-        {"fullscreen", window_spec.fullscreen, false},
-        {"alwaysOnTop", window_spec.alwaysOnTop, false},
-        {"alwaysOnBottom", window_spec.alwaysOnBottom, false},
-        {"visibleOnAllWorkspaces", window_spec.visibleOnAllWorkspaces, false},
-        {"contentProtected", window_spec.contentProtected, false},
-        {"transparent", window_spec.transparent, false},
-        {"shadow", window_spec.shadow, true},
-        {"incognito", window_spec.incognito, false},
-        {"javascriptDisabled", window_spec.javascriptDisabled, false},
-        {"zoomHotkeysEnabled", window_spec.zoomHotkeysEnabled, false},
-        {"acceptFirstMouse", window_spec.acceptFirstMouse, false},
-        {"allowLinkPreview", window_spec.allowLinkPreview, true},
-        {"dragDropEnabled", window_spec.dragDropEnabled, true},
+    const struct {
+        const char* key;
+        std::string value;
+        const char* shell_default;
+    } keys[] = {
+        {"label", shown(window_spec.label), "\"main\""},
+        {"url", window_spec.url.text(), "https://palvenor.org/"},
+        {"title", shown(window_spec.title), "\"\""},
+        {"width", shown(window_spec.width), "800"},
+        {"height", shown(window_spec.height), "600"},
+        {"minWidth", shown(window_spec.min_width), "none"},
+        {"minHeight", shown(window_spec.min_height), "none"},
+        {"maxWidth", shown(window_spec.max_width), "none"},
+        {"maxHeight", shown(window_spec.max_height), "none"},
+        {"x", shown(window_spec.x), "none"},
+        {"y", shown(window_spec.y), "none"},
+        {"resizable", shown(window_spec.resizable), "true"},
+        {"minimizable", shown(window_spec.minimizable), "true"},
+        {"maximizable", shown(window_spec.maximizable), "true"},
+        {"closable", shown(window_spec.closable), "true"},
+        {"decorations", shown(window_spec.decorations), "true"},
+        {"titleBarStyle", shown(window_spec.title_bar_style), "visible"},
+        {"hiddenTitle", shown(window_spec.hidden_title), "false"},
+        {"trafficLightPosition", shown(window_spec.traffic_light_position), "none"},
+        {"visible", shown(window_spec.visible), "true"},
+        {"focus", shown(window_spec.focus), "true"},
+        {"focusable", shown(window_spec.focusable), "true"},
+        {"maximized", shown(window_spec.maximized), "false"},
+        {"fullscreen", shown(window_spec.fullscreen), "false"},
+        {"alwaysOnTop", shown(window_spec.always_on_top), "false"},
+        {"alwaysOnBottom", shown(window_spec.always_on_bottom), "false"},
+        {"visibleOnAllWorkspaces", shown(window_spec.visible_on_all_workspaces), "false"},
+        {"contentProtected", shown(window_spec.content_protected), "false"},
+        {"theme", shown(window_spec.theme), "none"},
+        {"backgroundColor", shown(window_spec.background_color), "none"},
+        {"transparent", shown(window_spec.transparent), "false"},
+        {"shadow", shown(window_spec.shadow), "true"},
+        {"tabbingIdentifier", shown(window_spec.tabbing_identifier), "none"},
+        {"userAgent", shown(window_spec.user_agent), "none"},
+        {"incognito", shown(window_spec.incognito), "false"},
+        {"dataStoreIdentifier", shown(window_spec.data_store_identifier), "none"},
+        {"javascriptDisabled", shown(window_spec.javascript_disabled), "false"},
+        {"acceptFirstMouse", shown(window_spec.accept_first_mouse), "false"},
+        {"allowLinkPreview", shown(window_spec.allow_link_preview), "true"},
+        {"dragDropEnabled", shown(window_spec.drag_drop_enabled), "true"},
+        {"backgroundThrottling", shown(window_spec.background_throttling), "none"},
     };
-    for (const auto& row : flags) {
-        EXPECT_EQ(row.value, row.expected) << row.field;
+    for (const auto& row : keys) {
+        EXPECT_EQ(row.value, row.shell_default) << row.key;
     }
-    const AbsentRow absent[] = {
-        {"maxWidth", window_spec.maxWidth.has_value()},
-        {"maxHeight", window_spec.maxHeight.has_value()},
-        {"x", window_spec.x.has_value()},
-        {"y", window_spec.y.has_value()},
-        {"trafficLightPosition", window_spec.trafficLightPosition.has_value()},
-        {"theme", window_spec.theme.has_value()},
-        {"backgroundColor", window_spec.backgroundColor.has_value()},
-        {"tabbingIdentifier", window_spec.tabbingIdentifier.has_value()},
-        {"parent", window_spec.parent.has_value()},
-        {"userAgent", window_spec.userAgent.has_value()},
-        {"dataStoreIdentifier", window_spec.dataStoreIdentifier.has_value()},
-        {"backgroundThrottling", window_spec.backgroundThrottling.has_value()},
-        {"proxyUrl", window_spec.proxyUrl.has_value()},
-        {"navigation_rule", static_cast<bool>(window_spec.navigation_rule)},
-        {"service_host", !window_spec.service_host.empty()},
-    };
-    for (const auto& row : absent) {
-        EXPECT_FALSE(row.present) << row.field;
-    }
-    EXPECT_EQ(window_spec.titleBarStyle, TitleBarStyle::visible);
+    EXPECT_FALSE(window_spec.navigation_rule);
+    EXPECT_TRUE(window_spec.service_host.empty());
 }
 
 // An opener that writes its arguments, one per line, into a file.
@@ -128,9 +149,9 @@ TEST(MainWindowSpec, TheMainWindowsValuesAndPolicy) {
     EXPECT_EQ(window_spec->title, "Palvenor");
     EXPECT_EQ(window_spec->width, 1100.0);
     EXPECT_EQ(window_spec->height, 780.0);
-    EXPECT_EQ(window_spec->minWidth, 380.0);
-    EXPECT_EQ(window_spec->minHeight, 560.0);
-    EXPECT_FALSE(window_spec->maxWidth.has_value());
+    EXPECT_EQ(window_spec->min_width, 380.0);
+    EXPECT_EQ(window_spec->min_height, 560.0);
+    EXPECT_FALSE(window_spec->max_width.has_value());
     EXPECT_EQ(window_spec->service_host, "palvenor.org");
     ASSERT_TRUE(window_spec->navigation_rule);
 

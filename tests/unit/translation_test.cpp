@@ -29,6 +29,29 @@ TEST(Translation, WithCountPutsTheNumberInEveryPlace) {
     }
 }
 
+TEST(Translation, ARelativeCatalogueFolderIsTakenFromTheProgramsFolder) {
+    const struct {
+        const char* locale_folder;
+        const char* program_path;
+        const char* expected;
+    } cases[] = {
+        // The package's program reads the package's catalogues, the build's its own.
+        {"../share/locale", "/usr/bin/palvenor", "/usr/share/locale"},
+        {"../share/locale", "/home/u/palvenor/build/release/src/palvenor",
+         "/home/u/palvenor/build/release/share/locale"},
+        {"/usr/share/locale", "/home/u/bin/palvenor", "/usr/share/locale"},
+        // A program path that is not absolute gives no folder, never one
+        // from the current directory.
+        {"../share/locale", "palvenor", ""},
+        {"../share/locale", "", ""},
+        {"", "/usr/bin/palvenor", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale_folder) + " from " + c.program_path);
+        EXPECT_EQ(catalogue_folder(c.locale_folder, c.program_path), c.expected);
+    }
+}
+
 // The program's texts with the catalogues of this build, the messages in
 // `language`; the C.UTF-8 locale lets gettext follow LANGUAGE as it does in a
 // user's own locale, without one having to be installed.

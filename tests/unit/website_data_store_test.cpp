@@ -19,13 +19,13 @@ TEST(WebsiteDataStore, TheDefaultStoreUnlessAskedOtherwise) {
 TEST(WebsiteDataStore, PrivateBrowsingWinsOverAnIdentifier) {
     auto settings = window_spec();
     settings.incognito = true;
-    settings.dataStoreIdentifier = std::string(16, 'a');
+    settings.data_store_identifier = std::string(16, 'a');
     EXPECT_EQ(website_data_store_choice(settings).kind, WebsiteDataStoreKind::non_persistent);
 }
 
 TEST(WebsiteDataStore, SixteenBytesNameAStore) {
     auto settings = window_spec();
-    settings.dataStoreIdentifier =
+    settings.data_store_identifier =
         std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
                     "\x0d\xfe\xff",
                     16);
@@ -41,7 +41,7 @@ TEST(WebsiteDataStore, AnIdentifierOfAnotherLengthNamesNoStore) {
     for (const std::size_t length : {0U, 15U, 17U, 36U}) {
         SCOPED_TRACE(length);
         auto settings = window_spec();
-        settings.dataStoreIdentifier = std::string(length, 'x');
+        settings.data_store_identifier = std::string(length, 'x');
         EXPECT_EQ(website_data_store_choice(settings).kind, WebsiteDataStoreKind::default_store);
     }
 }

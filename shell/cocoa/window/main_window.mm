@@ -126,8 +126,8 @@ void set_colours(NSWindow* window, const MainWindowSpec& window_spec) {
     if (window_spec.transparent) {
         [window setOpaque:NO];
         [window setBackgroundColor:[NSColor clearColor]];
-    } else if (window_spec.backgroundColor) {
-        [window setBackgroundColor:srgb_colour(*window_spec.backgroundColor)];
+    } else if (window_spec.background_color) {
+        [window setBackgroundColor:srgb_colour(*window_spec.background_color)];
     }
 }
 
@@ -147,21 +147,21 @@ MadeWindow make_window(const MainWindowSpec& window_spec, std::function<void()> 
     [window setTitle:ns_string(window_spec.title)];
     [window setTitlebarAppearsTransparent:style.titlebar_appears_transparent];
     [window setTitleVisibility:style.title_hidden ? NSWindowTitleHidden : NSWindowTitleVisible];
-    if (window_spec.minWidth || window_spec.minHeight) {
-        [window setContentMinSize:NSMakeSize(window_spec.minWidth.value_or(0.0),
-                                             window_spec.minHeight.value_or(0.0))];
+    if (window_spec.min_width || window_spec.min_height) {
+        [window setContentMinSize:NSMakeSize(window_spec.min_width.value_or(0.0),
+                                             window_spec.min_height.value_or(0.0))];
     }
-    if (window_spec.maxWidth || window_spec.maxHeight) {
-        [window setContentMaxSize:NSMakeSize(window_spec.maxWidth.value_or(CGFLOAT_MAX),
-                                             window_spec.maxHeight.value_or(CGFLOAT_MAX))];
+    if (window_spec.max_width || window_spec.max_height) {
+        [window setContentMaxSize:NSMakeSize(window_spec.max_width.value_or(CGFLOAT_MAX),
+                                             window_spec.max_height.value_or(CGFLOAT_MAX))];
     }
     [[window standardWindowButton:NSWindowZoomButton] setEnabled:style.zoom_button_enabled];
     [window setLevel:style.level];
     [window
         setCollectionBehavior:static_cast<NSWindowCollectionBehavior>(style.collection_behavior)];
     [window setSharingType:static_cast<NSWindowSharingType>(style.sharing_type)];
-    if (window_spec.tabbingIdentifier) {
-        [window setTabbingIdentifier:ns_string(*window_spec.tabbingIdentifier)];
+    if (window_spec.tabbing_identifier) {
+        [window setTabbingIdentifier:ns_string(*window_spec.tabbing_identifier)];
     }
     set_appearance(window, window_spec);
     set_colours(window, window_spec);
@@ -169,7 +169,7 @@ MadeWindow make_window(const MainWindowSpec& window_spec, std::function<void()> 
 
     PalvenorWindowDelegate* delegate =
         [[PalvenorWindowDelegate alloc] initWithClose:std::move(on_close)
-                                 trafficLightPosition:window_spec.trafficLightPosition];
+                                 trafficLightPosition:window_spec.traffic_light_position];
     [window setDelegate:delegate];
     [delegate placeTrafficLights:window];
     return {.window = window, .delegate = delegate};

@@ -19,15 +19,15 @@ int pixels(double logical) {
 void set_size_limits(GtkWindow* window, const MainWindowSpec& window_spec) {
     GdkGeometry geometry{};
     int hints = 0;
-    if (window_spec.minWidth || window_spec.minHeight) {
-        geometry.min_width = pixels(window_spec.minWidth.value_or(0.0));
-        geometry.min_height = pixels(window_spec.minHeight.value_or(0.0));
+    if (window_spec.min_width || window_spec.min_height) {
+        geometry.min_width = pixels(window_spec.min_width.value_or(0.0));
+        geometry.min_height = pixels(window_spec.min_height.value_or(0.0));
         hints |= GDK_HINT_MIN_SIZE;
     }
-    if (window_spec.maxWidth || window_spec.maxHeight) {
+    if (window_spec.max_width || window_spec.max_height) {
         constexpr double unlimited = std::numeric_limits<short>::max();
-        geometry.max_width = pixels(window_spec.maxWidth.value_or(unlimited));
-        geometry.max_height = pixels(window_spec.maxHeight.value_or(unlimited));
+        geometry.max_width = pixels(window_spec.max_width.value_or(unlimited));
+        geometry.max_height = pixels(window_spec.max_height.value_or(unlimited));
         hints |= GDK_HINT_MAX_SIZE;
     }
     if (hints != 0) {
@@ -97,7 +97,7 @@ gboolean first_click_release(GtkWidget* /*page*/, GdkEventButton* event, gpointe
 GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& window_spec) {
     auto* window = GTK_WINDOW(gtk_application_window_new(app));
     // The title is the window's own: the page's title never reaches the window.
-    gtk_window_set_title(window, window_spec.hiddenTitle ? "" : window_spec.title.c_str());
+    gtk_window_set_title(window, window_spec.hidden_title ? "" : window_spec.title.c_str());
     gtk_window_set_default_size(window, pixels(window_spec.width), pixels(window_spec.height));
     set_size_limits(window, window_spec);
     if (window_spec.x && window_spec.y) {
@@ -110,9 +110,9 @@ GtkWindow* make_window(GtkApplication* app, const MainWindowSpec& window_spec) {
     gtk_window_set_deletable(window, window_spec.closable);
     gtk_window_set_accept_focus(window, window_spec.focusable);
     gtk_window_set_focus_on_map(window, window_spec.focus);
-    gtk_window_set_keep_above(window, window_spec.alwaysOnTop);
-    gtk_window_set_keep_below(window, window_spec.alwaysOnBottom);
-    if (window_spec.visibleOnAllWorkspaces) {
+    gtk_window_set_keep_above(window, window_spec.always_on_top);
+    gtk_window_set_keep_below(window, window_spec.always_on_bottom);
+    if (window_spec.visible_on_all_workspaces) {
         gtk_window_stick(window);
     }
     return window;
