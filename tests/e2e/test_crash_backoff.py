@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""A page process that keeps crashing in the real engine: the reloads back off,
-the stopped page stands in after several crashes, and Quit still ends the
-program at once."""
+"""A page process that keeps crashing in the real engine: every crash is
+answered by a reload, later and later, with no status page, and Quit still
+ends the program at once."""
 
 import os
 import threading
@@ -9,8 +9,9 @@ import time
 import unittest
 
 from harness import HarnessTestCase, html_page
-from harness.status_page import LIGHT_BACKGROUND, button_centre
+from harness.status_page import LIGHT_BACKGROUND
 
+HOME_COLOUR = (0x33, 0x99, 0x66)
 HOME = html_page("<script>report('home', location.href)</script>",
                  head="<style>body { background: #339966; }</style>")
 
@@ -27,27 +28,22 @@ class CrashBackoffTest(HarnessTestCase):
                               f"load {loads} did not come")
         self.assertTrue(app.kill_web_processes())
 
-    def wait_for_stopped_page(self, geometry, name):
-        return self.x.wait_for_colour(LIGHT_BACKGROUND, geometry, self.home.path / f"{name}.png",
-                                      share=0.8, timeout=60)
-
-    def test_crashes_reload_then_the_stopped_page_stands_in_and_try_again_gets_one_attempt(self):
+    def test_six_crashes_in_a_minute_are_each_answered_by_a_reload_and_no_status_page(self):
         app = self.start_app()
         window = self.x.wait_for_window(name="^Palvenor$")
         geometry = self.x.geometry(window)
-        # Four crashes reload the page, 2, 4, 8 and 16 s later ...
-        for loads in range(1, 5):
+        started = time.monotonic()
+        # The reloads wait 2, 4, 8, 16 and 16 s: six crashes fit in a minute.
+        for loads in range(1, 7):
             self.crash_after_load(app, loads)
-        # ... the fifth within the minute shows the stopped page instead.
-        self.crash_after_load(app, 5)
-        image = self.wait_for_stopped_page(geometry, "stopped")
-        self.assertEqual(self.home_requests(), 5)
-
-        # Try again loads the page once more; its next crash stops it again at once.
-        self.x.click(*button_centre(image, geometry))
-        self.crash_after_load(app, 6)
-        self.wait_for_stopped_page(geometry, "stopped-again")
-        self.assertEqual(self.home_requests(), 6)
+        self.assertLess(time.monotonic() - started, 60)
+        # The sixth crash is answered like the first: the page itself comes back.
+        self.service.wait_for(lambda: len(self.service.reports("home")) >= 7, 60,
+                              "the sixth crash was not answered by a reload")
+        image = self.x.wait_for_colour(HOME_COLOUR, geometry, self.home.path / "back.png",
+                                       share=0.8)
+        self.assertLess(image.share_of(LIGHT_BACKGROUND, geometry), 0.05)
+        self.assertEqual(self.home_requests(), 7)
         self.assertTrue(app.running())
         self.assertEqual(len(self.x.search(name="^Palvenor$")), 1)
 
