@@ -46,6 +46,15 @@ void PageRecoveryCore::status_page_failed() {
     status_.show_failed();
 }
 
+bool PageRecoveryCore::top_frame_load_failed(std::string_view failed_url, LoadFailure failure,
+                                             NetworkState network) {
+    if (status_.loading() && failed_url == failed_url_) {
+        status_page_failed();
+        return false;
+    }
+    return load_failed(failed_url, failure, network);
+}
+
 void PageRecoveryCore::content_crashed(Clock::time_point now) {
     // A process that ended before its first commit leaves the engine nothing
     // it could reload, neither at the first launch nor after a crash.

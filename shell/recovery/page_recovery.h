@@ -58,6 +58,12 @@ public:
     // committed: the next commit is no longer its own, and later failures
     // count again.
     void status_page_failed();
+    // As load_failed(), for an engine that does not say which load failed
+    // (it runs one top-frame load at a time): a failure of the status page's
+    // own URL while the status page loads is that load cut short, as
+    // status_page_failed() tells.
+    bool top_frame_load_failed(std::string_view failed_url, LoadFailure failure,
+                               NetworkState network);
     // The view's page process ended at `now`: the page comes back after the
     // back-off's wait.
     void content_crashed(Clock::time_point now);

@@ -305,5 +305,43 @@ TEST(PageRecovery, AStatusPageThatFailsBeforeItsCommitLeavesTheNextFailureAndCom
     EXPECT_THAT(backend.done, ElementsAre(status_page_at(StatusPage::unreachable, failed_url)));
 }
 
+// An engine that does not say which top-frame load failed (GTK): a failure of
+// the status page's own URL while it loads is that load cut short; a failure
+// of another URL meanwhile is no matter, and the status page is still on its way.
+TEST(PageRecovery, ALoadFailureTellsTheStatusPagesOwnByItsURLWhileItLoads) {
+    struct Case {
+        std::string name;
+        std::string failing_url;
+        bool status_page_still_on_its_way;
+    };
+    const std::vector<Case> cases = {
+        {"the status page's own load", failed_url, false},
+        {"another page's load", "https://palvenor.org/elsewhere", true},
+    };
+    for (const auto& [name, failing_url, on_its_way] : cases) {
+        SCOPED_TRACE(name);
+        FakeBackend backend;
+        ASSERT_TRUE(backend.top_frame_load_failed(failed_url, LoadFailure::connection_refused,
+                                                  NetworkState::available));
+        ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
+        EXPECT_FALSE(backend.top_frame_load_failed(failing_url, LoadFailure::cancelled,
+                                                   NetworkState::available));
+        backend.done.clear();
+        backend.load_committed();
+        backend.load_finished();
+        if (on_its_way) {
+            // The commit is the status page's: it is shown and retries by itself.
+            EXPECT_THAT(backend.done, ElementsAre("wire button"));
+            EXPECT_EQ(backend.waits.at(RecoveryWait::reload), 2s);
+        } else {
+            // The commit is a page of the service; a later failure counts again.
+            EXPECT_THAT(backend.done, IsEmpty());
+            EXPECT_FALSE(backend.waits.contains(RecoveryWait::reload));
+            EXPECT_TRUE(backend.top_frame_load_failed(failed_url, LoadFailure::connection_refused,
+                                                      NetworkState::available));
+        }
+    }
+}
+
 } // namespace
 } // namespace palvenor

@@ -70,14 +70,14 @@ PageRecovery::~PageRecovery() {
 
 bool PageRecovery::engine_load_failed(const char* failed_url, const GError* error) {
     return failed_url != nullptr && error != nullptr &&
-           load_failed(failed_url, load_failure_of(error), network());
+           top_frame_load_failed(failed_url, load_failure_of(error), network());
 }
 
 bool PageRecovery::engine_tls_failed(const char* failed_url) {
     if (failed_url == nullptr) {
         return false;
     }
-    load_failed(failed_url, LoadFailure::tls, NetworkState::available);
+    top_frame_load_failed(failed_url, LoadFailure::tls, NetworkState::available);
     // Handled either way: the certificate is never accepted.
     return true;
 }
