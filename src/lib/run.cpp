@@ -107,7 +107,6 @@ void run() {
         if (const auto home = Url::parse(build_settings.home_url); home && home->host()) {
             options.first_host = std::string(*home->host());
         }
-        options.fail_start_up = [](std::string_view reason) { fail_start_up(reason); };
         return make_platform(options);
     });
     if (!app) {
