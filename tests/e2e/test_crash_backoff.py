@@ -33,9 +33,17 @@ class CrashBackoffTest(HarnessTestCase):
         window = self.x.wait_for_window(name="^Palvenor$")
         geometry = self.x.geometry(window)
         started = time.monotonic()
-        # The reloads wait 2, 4, 8, 16 and 16 s: six crashes fit in a minute.
-        for loads in range(1, 7):
+        # The reloads wait 2, 4, 8 and then 16 s each ...
+        for loads in range(1, 5):
             self.crash_after_load(app, loads)
+        # ... but F5 loads the page at once, even while the view has no page
+        # process: six crashes fit in a minute.
+        time.sleep(0.5)
+        self.x.key("F5", window=window)
+        pressed = time.monotonic()
+        self.crash_after_load(app, 5)
+        self.assertLess(time.monotonic() - pressed, 8)
+        self.crash_after_load(app, 6)
         self.assertLess(time.monotonic() - started, 60)
         # The sixth crash is answered like the first: the page itself comes back.
         self.service.wait_for(lambda: len(self.service.reports("home")) >= 7, 60,
