@@ -73,8 +73,8 @@ class CrashBackoffTest(HarnessTestCase):
         killer = threading.Thread(target=crash_every_page_process, daemon=True)
         killer.start()
         self.addCleanup(stop.set)
-        # Between a crash and its delayed reload the view has no page process,
-        # which would swallow every key.
+        # Between a crash and its delayed reload the view has no page process
+        # that could take the key: it must still reach the window.
         self.service.wait_for(lambda: len(kills) >= 2 and not app.web_process_pids(), 60,
                               "the page did not crash again")
         self.x.key("ctrl+q", window=window)
