@@ -207,7 +207,7 @@ make_platform(const PlatformOptions& options) {
     // Until the platform watches them, a quit signal waits instead of ending
     // the process; the threads started meanwhile never take one.
     hold_quit_signals();
-    // Runs while GTK starts and the window is made (see require_sandbox).
+    // Runs while GTK starts and the menu is made (see await_sandbox_check).
     auto sandbox_check = engine_runs_bubblewrap() ? std::make_unique<SandboxCheck>() : nullptr;
     // Names the windows' class after the application, as its desktop file expects.
     g_set_prgname(options.identifier.c_str());
