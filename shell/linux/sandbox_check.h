@@ -61,7 +61,7 @@ ProbeOutcome run_probe(const std::vector<std::string>& command,
 std::expected<void, std::string> sandbox_verdict(const ProbeOutcome& outcome);
 
 // Checks on a thread of its own, from its construction on, that the engine's
-// sandbox can start, so that the check runs beside the window's construction.
+// sandbox can start, so that the check runs beside the rest of the start.
 class SandboxCheck {
 public:
     explicit SandboxCheck(std::vector<std::string> command = sandbox_probe_command(),
