@@ -33,6 +33,17 @@ std::string temporary_path(const char* name) {
 }
 
 // Whether the process `pid_file` names is gone (or a zombie nobody reaps).
+bool gone_now(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+// Whether the process `pid_file` names is gone within a few seconds: a killed
+// process takes a moment to end.
 bool gone(const std::string& pid_file) {
     std::ifstream file(pid_file);
     pid_t pid = 0;
@@ -40,12 +51,13 @@ bool gone(const std::string& pid_file) {
     if (pid <= 0) {
         return false;
     }
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return true;
+    for (int i = 0; i < 500; ++i) {
+        if (gone_now(pid)) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
     }
-    return line.substr(line.rfind(')') + 2, 1) == "Z";
+    return false;
 }
 
 // Waits up to a few seconds for `pid_file` to name a process.
