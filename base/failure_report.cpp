@@ -71,4 +71,9 @@ void fail_start(std::string_view message_line, std::source_location where) {
     std::abort();
 }
 
+void fail_at_run_time(std::string_view message_line, std::source_location where) {
+    report_failure(message_line, where);
+    std::abort();
+}
+
 } // namespace palvenor

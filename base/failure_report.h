@@ -6,12 +6,19 @@
 
 namespace palvenor {
 
-// Ends the process after a failure that nothing can recover from: writes a
-// header line naming the current thread and `where`, for example
+// Ends the process after a failure of its start-up or set-up, which nothing
+// can recover from: writes a header line naming the current thread and
+// `where`, for example
 //   thread 'main' failed at src/lib/run.cpp:42:
 // then `message_line`, to standard error, and aborts (SIGABRT).
 [[noreturn]] void fail_start(std::string_view message_line,
                              std::source_location where = std::source_location::current());
+
+// Ends the process the same way after a failure while it runs that nothing
+// can recover from, such as an exception that would have to cross one of the
+// platform's libraries.
+[[noreturn]] void fail_at_run_time(std::string_view message_line,
+                                   std::source_location where = std::source_location::current());
 
 // Writes the same report as fail_start() and goes on: for a failure that
 // ends only what caused it.

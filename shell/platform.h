@@ -114,11 +114,6 @@ struct PlatformOptions {
     // The host that the first window will load from, if known: the platform
     // may start its network work for it while the window is still to be made.
     std::string first_host = {};
-    // Ends the start-up with `reason`, a failure the user can act on that the
-    // platform finds only after it was made (the engine's sandbox cannot
-    // start, for example), as the application reports start-up failures. It
-    // does not return.
-    std::function<void(std::string_view reason)> fail_start_up = {};
 };
 
 using PlatformFactory =

@@ -40,7 +40,9 @@ private:
     // With the failed URL as the base; the navigation it starts is kept.
     void load_status_html(const std::string& html, const std::string& failed_url) override;
     void run_in_status_page(const std::string& script) override;
-    void reload_view() override;
+    void reload_view(CacheUse cache) override;
+    // A request of the home URL, as for a failed page.
+    void load_home_page(const std::string& home_url) override;
     // A request of the failed URL: a reload would load the status page's HTML again.
     void load_failed_page(const std::string& failed_url) override;
 

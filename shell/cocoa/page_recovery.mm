@@ -132,7 +132,7 @@ void PageRecovery::navigation_failed(WKNavigation* navigation, NSError* error) {
 }
 
 void PageRecovery::page_process_ended() {
-    content_crashed(std::chrono::steady_clock::now(), std_string([[view_ URL] absoluteString]));
+    content_crashed(std::chrono::steady_clock::now());
 }
 
 void PageRecovery::load_status_html(const std::string& html, const std::string& failed_url) {
@@ -149,8 +149,16 @@ void PageRecovery::run_in_status_page(const std::string& script) {
     [view_ evaluateJavaScript:ns_string(script) completionHandler:nil];
 }
 
-void PageRecovery::reload_view() {
-    [view_ reload];
+void PageRecovery::reload_view(CacheUse cache) {
+    if (cache == CacheUse::bypass) {
+        [view_ reloadFromOrigin];
+    } else {
+        [view_ reload];
+    }
+}
+
+void PageRecovery::load_home_page(const std::string& home_url) {
+    load_failed_page(home_url);
 }
 
 void PageRecovery::load_failed_page(const std::string& failed_url) {

@@ -2,7 +2,6 @@
 // The Linux platform: a GtkApplication runs the event loop, and each window
 // holds one WebKitGTK web view.
 
-#include "base/failure_report.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/requests/downloads.h"
 #include "shell/gtk/view/compositing_policy.h"
@@ -11,6 +10,7 @@
 #include "shell/gtk/window/menu_bar.h"
 #include "shell/guarded.h"
 #include "shell/linux/display_failure.h"
+#include "shell/linux/held_quit_signals.h"
 #include "shell/linux/sandbox_check.h"
 #include "shell/main_thread.h"
 #include "shell/platform.h"
@@ -45,7 +45,11 @@ public:
                 std::unique_ptr<SandboxCheck> sandbox_check)
         : app_(std::move(app))
         , options_(std::move(options))
-        , sandbox_check_(std::move(sandbox_check)) {
+        , sandbox_check_(std::move(sandbox_check))
+        , quit_signals_([this] { request_quit(); }) {
+        // The watch is there: a quit signal that came while the platform was
+        // made, or comes from now on, quits once the loop runs.
+        release_quit_signals();
         start_network_work();
     }
 
@@ -59,7 +63,9 @@ public:
 
     std::expected<std::shared_ptr<PlatformWebView>, std::string>
     create_window(WebViewRequest request, std::function<void()> on_destroyed) override {
-        require_sandbox();
+        if (auto sandbox = require_sandbox(); !sandbox) {
+            return std::unexpected(sandbox.error());
+        }
         auto& context = context_for(request.window_spec.incognito ? WebsiteDataStorage::ephemeral
                                                                   : WebsiteDataStorage::persistent);
         for (const auto& scheme : request.schemes) {
@@ -81,10 +87,11 @@ public:
         on_ready_ = std::move(on_ready);
         on_quit_request_ = std::move(on_quit_request);
         g_signal_connect(app_.get(), "activate", G_CALLBACK(activated), this);
-        const QuitSignalWatch signals([this] { request_quit(); });
         g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
-        // However the program quits, no download is left half-written.
+        // However the program quits, no download is left half-written, and
+        // no sandbox probe is left running.
         abandon_downloads();
+        sandbox_check_.reset();
     }
 
     void quit() override { g_application_quit(G_APPLICATION(app_.get())); }
@@ -98,18 +105,33 @@ private:
 
     // The engine aborts the program when its sandbox cannot start a page
     // process; before the first web view asks for one, the check that ran
-    // beside the window's construction ends the start-up with the reason.
-    void require_sandbox() {
+    // while the platform was made fails the web view's creation with the
+    // reason.
+    std::expected<void, std::string> require_sandbox() {
         if (!sandbox_check_) {
-            return;
+            return {};
         }
         if (const auto& verdict = sandbox_check_->verdict(); !verdict) {
-            if (options_.fail_start_up) {
-                options_.fail_start_up(verdict.error());
-            }
-            fail_start(verdict.error());
+            return std::unexpected(verdict.error());
         }
         sandbox_check_.reset();
+        return {};
+    }
+
+    // The loop runs while the check still waits for bubblewrap, which may
+    // take up to its limit, so that a quit signal meanwhile ends the program
+    // at once; the application is held so that the loop does not end for
+    // want of a window.
+    void await_sandbox_check() {
+        awaiting_sandbox_check_ = true;
+        g_application_hold(G_APPLICATION(app_.get()));
+        sandbox_check_->when_done([this] {
+            post_to_main_loop([this] {
+                awaiting_sandbox_check_ = false;
+                std::exchange(on_ready_, nullptr)();
+                g_application_release(G_APPLICATION(app_.get()));
+            });
+        });
     }
 
     // The user or the system asks to quit, which only the running loop hears.
@@ -119,10 +141,18 @@ private:
         }
     }
 
-    // The first activation is the loop's "ready"; a later one comes from a
-    // second launch and brings the running window to the front.
+    // The first activation is the loop's "ready", once the sandbox check has
+    // its verdict (see await_sandbox_check); a later one comes from a second
+    // launch and brings the running window to the front.
     void activate() {
+        if (awaiting_sandbox_check_) {
+            return;
+        }
         if (on_ready_) {
+            if (sandbox_check_) {
+                await_sandbox_check();
+                return;
+            }
             std::exchange(on_ready_, nullptr)();
             return;
         }
@@ -155,6 +185,8 @@ private:
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
     std::unique_ptr<SandboxCheck> sandbox_check_;
+    bool awaiting_sandbox_check_ = false;
+    const QuitSignalWatch quit_signals_;
     std::function<void()> on_ready_;
     std::function<void()> on_quit_request_;
     std::unique_ptr<WebContext> persistent_;
@@ -172,7 +204,10 @@ std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
     // First, while no other thread runs: it may set the engine's environment.
     gtk::suit_compositing_to_machine();
-    // Runs while GTK starts and the window is made (see require_sandbox).
+    // Until the platform watches them, a quit signal waits instead of ending
+    // the process; the threads started meanwhile never take one.
+    hold_quit_signals();
+    // Runs while GTK starts and the menu is made (see await_sandbox_check).
     auto sandbox_check = engine_runs_bubblewrap() ? std::make_unique<SandboxCheck>() : nullptr;
     // Names the windows' class after the application, as its desktop file expects.
     g_set_prgname(options.identifier.c_str());

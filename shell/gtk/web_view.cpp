@@ -323,13 +323,8 @@ void WebViewHost::reload() {
 }
 
 void WebViewHost::reload_page(CacheUse cache) {
-    if (is_gone()) {
-        return;
-    }
-    if (cache == CacheUse::bypass) {
-        webkit_web_view_reload_bypass_cache(view_.get());
-    } else {
-        webkit_web_view_reload(view_.get());
+    if (!is_gone()) {
+        recovery_->reload(cache);
     }
 }
 

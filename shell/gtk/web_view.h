@@ -41,8 +41,9 @@ public:
     WebViewHost(PrivateTag tag, WebViewRequest request, std::function<void()> on_destroyed);
 
     void reload() override;
-    // Every reload of the page by the user goes through here: the reload keys
-    // and the menu's Reload.
+    // Every reload of the page by the user goes through here, the reload keys
+    // and the menu's Reload, and on to the recovery, which knows what the
+    // view can reload.
     void reload_page(CacheUse cache);
     void print() override;
 

@@ -18,8 +18,9 @@ constexpr milliseconds first_retry_delay = 2s;
 constexpr milliseconds longest_retry_delay = 60s;
 
 constexpr CrashBackoff::Clock::duration crash_window = 60s;
-constexpr std::size_t crashes_before_stopped_page = 5;
 constexpr milliseconds shortest_crash_reload_delay = 2s;
+// 2 s doubles three times, to 16 s.
+constexpr std::size_t crash_reload_doublings = 4;
 
 bool is_service_page(std::string_view url, std::string_view service_host) {
     const auto parsed = Url::parse(url);
@@ -68,20 +69,15 @@ milliseconds RetryBackoff::next_delay() {
     return std::min(delay, longest_retry_delay);
 }
 
-CrashResponse CrashBackoff::crashed(Clock::time_point now, Showing showing) {
+milliseconds CrashBackoff::crashed(Clock::time_point now) {
     while (!recent_.empty() && now - recent_.front() >= crash_window) {
         recent_.pop_front();
     }
+    if (recent_.size() == crash_reload_doublings) {
+        recent_.pop_front();
+    }
     recent_.push_back(now);
-    if (showing == Showing::stopped_page) {
-        return {.action = CrashResponse::Action::nothing, .delay = milliseconds(0)};
-    }
-    const std::size_t count = recent_.size();
-    if (count >= crashes_before_stopped_page) {
-        return {.action = CrashResponse::Action::show_stopped_page, .delay = milliseconds(0)};
-    }
-    return {.action = CrashResponse::Action::reload,
-            .delay = shortest_crash_reload_delay * (1 << (count - 1))};
+    return shortest_crash_reload_delay * (1 << (recent_.size() - 1));
 }
 
 void StatusPageState::show_requested(StatusPage page) {
@@ -107,13 +103,6 @@ std::optional<milliseconds> StatusPageState::committed() {
         return std::nullopt;
     }
     return retry_backoff_.next_delay();
-}
-
-CrashResponse StatusPageState::content_crashed(CrashBackoff::Clock::time_point now) {
-    const auto stopped = StatusPage::stopped;
-    const bool stopped_page = shown_ == stopped || loading_ == stopped || waiting_ == stopped;
-    return crash_backoff_.crashed(now, stopped_page ? CrashBackoff::Showing::stopped_page
-                                                    : CrashBackoff::Showing::service_page);
 }
 
 } // namespace palvenor

@@ -38,8 +38,6 @@ enum class StatusPage {
     unreachable,
     // The connection to the service is not secure: never continued.
     insecure,
-    // The page's process crashed again and again.
-    stopped,
 };
 
 // The page shown instead of the engine's own error text when a top-frame load
@@ -51,7 +49,7 @@ std::optional<StatusPage> status_page_for_failed_load(std::string_view failed_ur
                                                       LoadFailure failure, NetworkState network);
 
 // Whether the page retries by itself (after a delay, and when the network
-// comes back). An insecure connection and a crashing page wait for the user.
+// comes back). An insecure connection waits for the user.
 bool retries_by_itself(StatusPage page);
 
 // The delays between automatic retries: a few seconds at first, doubling up
@@ -67,20 +65,11 @@ private:
     int failures_ = 0;
 };
 
-// What to do about one crash of a page's process.
-struct CrashResponse {
-    enum class Action { reload, show_stopped_page, nothing };
-    Action action = Action::reload;
-    // How long to wait before reloading.
-    std::chrono::milliseconds delay{0};
-
-    bool operator==(const CrashResponse&) const = default;
-};
-
-// Crashes back off instead of looping: each crash within a minute waits twice
-// as long as the one before (2 s, 4 s, 8 s, 16 s), and the fifth within a
-// minute shows the "stopped working" page instead. A crash of that page itself
-// leaves the view as it is, so that it cannot loop either.
+// How long a crash of a page's process waits for the reload that answers it.
+// Every crash is answered by a reload, with no limit and no message; the
+// waits keep a page that keeps crashing from looping: each crash within a
+// minute waits twice as long as the one before (2 s, 4 s, 8 s, 16 s), and
+// every later one within that minute 16 s.
 //
 // Even the first reload waits: the engine's process launcher ends the whole
 // program when a page process dies before it has reported itself, so a
@@ -90,17 +79,17 @@ class CrashBackoff {
 public:
     using Clock = std::chrono::steady_clock;
 
-    enum class Showing { service_page, stopped_page };
-
-    CrashResponse crashed(Clock::time_point now, Showing showing);
+    // The wait before the reload that answers a crash at `now`.
+    std::chrono::milliseconds crashed(Clock::time_point now);
 
 private:
-    // The times of the crashes within the last window, oldest first.
+    // The times of the latest crashes within the last minute, oldest first:
+    // at most as many as there are doublings, since more wait no longer.
     std::deque<Clock::time_point> recent_;
 };
 
 // Which status page a view has, waiting to be shown, loading into the view or
-// shown, and what follows from a commit or a crash of the page's process.
+// shown, and what follows from a commit.
 // PageRecoveryCore tells it each step and has the backend do what it answers.
 class StatusPageState {
 public:
@@ -127,16 +116,11 @@ public:
     // service starts the retries' back-off from the shortest delay again.
     std::optional<std::chrono::milliseconds> committed();
 
-    // The page's process ended at `now`. While the stopped page is shown,
-    // loading or waiting, the crash is its own and the view stays as it is.
-    CrashResponse content_crashed(CrashBackoff::Clock::time_point now);
-
 private:
     std::optional<StatusPage> waiting_;
     std::optional<StatusPage> loading_;
     std::optional<StatusPage> shown_;
     RetryBackoff retry_backoff_;
-    CrashBackoff crash_backoff_;
 };
 
 } // namespace palvenor

@@ -16,6 +16,8 @@ void PageRecoveryCore::load_started() {
 }
 
 void PageRecoveryCore::load_committed() {
+    page_loaded_ = true;
+    committed_since_crash_ = true;
     if (const auto retry_delay = status_.committed()) {
         schedule(RecoveryWait::reload, *retry_delay);
     }
@@ -44,19 +46,20 @@ void PageRecoveryCore::status_page_failed() {
     status_.show_failed();
 }
 
-void PageRecoveryCore::content_crashed(Clock::time_point now, std::string view_url) {
-    cancel(RecoveryWait::reload);
-    const auto response = status_.content_crashed(now);
-    switch (response.action) {
-    case CrashResponse::Action::show_stopped_page:
-        show_later(StatusPage::stopped, view_url.empty() ? home_url_ : std::move(view_url));
-        return;
-    case CrashResponse::Action::reload:
-        schedule(RecoveryWait::reload, response.delay);
-        return;
-    case CrashResponse::Action::nothing:
-        return;
+bool PageRecoveryCore::top_frame_load_failed(std::string_view failed_url, LoadFailure failure,
+                                             NetworkState network) {
+    if (status_.loading() && failed_url == failed_url_) {
+        status_page_failed();
+        return false;
     }
+    return load_failed(failed_url, failure, network);
+}
+
+void PageRecoveryCore::content_crashed(Clock::time_point now) {
+    // A process that ended before its first commit leaves the engine nothing
+    // it could reload, neither at the first launch nor after a crash.
+    page_loaded_ = std::exchange(committed_since_crash_, false);
+    schedule(RecoveryWait::reload, crash_backoff_.crashed(now));
 }
 
 void PageRecoveryCore::network_came_back() {
@@ -73,12 +76,14 @@ void PageRecoveryCore::retry_pressed() {
     }
 }
 
-void PageRecoveryCore::reload() {
+void PageRecoveryCore::reload(CacheUse cache) {
     cancel(RecoveryWait::reload);
     if (status_.shown()) {
         load_failed_page(failed_url_);
+    } else if (!page_loaded_) {
+        load_home_page(home_url_);
     } else {
-        reload_view();
+        reload_view(cache);
     }
 }
 

@@ -52,8 +52,6 @@ std::string_view status_page_message(StatusPage page) {
     case StatusPage::insecure:
         return translated(
             "The connection to the service is not secure, so Palvenor did not open it.");
-    case StatusPage::stopped:
-        return translated("This page stopped working.");
     }
     return "";
 }

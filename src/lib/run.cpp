@@ -117,7 +117,6 @@ void run() {
         if (const auto home = read_home_page(build_settings.home_url)) {
             options.first_host = home->host.name();
         }
-        options.fail_start_up = [](std::string_view reason) { fail_start_up(reason); };
         return make_platform(options);
     });
     if (!app) {

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""A page process that keeps crashing in the real engine: the reloads back off,
-the stopped page stands in after several crashes, and Quit still ends the
-program at once."""
+"""A page process that keeps crashing in the real engine: every crash is
+answered by a reload, later and later, with no status page, and Quit still
+ends the program at once."""
 
 import os
 import threading
@@ -9,8 +9,9 @@ import time
 import unittest
 
 from harness import HarnessTestCase, html_page
-from harness.status_page import LIGHT_BACKGROUND, button_centre
+from harness.status_page import LIGHT_BACKGROUND
 
+HOME_COLOUR = (0x33, 0x99, 0x66)
 HOME = html_page("<script>report('home', location.href)</script>",
                  head="<style>body { background: #339966; }</style>")
 
@@ -27,27 +28,30 @@ class CrashBackoffTest(HarnessTestCase):
                               f"load {loads} did not come")
         self.assertTrue(app.kill_web_processes())
 
-    def wait_for_stopped_page(self, geometry, name):
-        return self.x.wait_for_colour(LIGHT_BACKGROUND, geometry, self.home.path / f"{name}.png",
-                                      share=0.8, timeout=60)
-
-    def test_crashes_reload_then_the_stopped_page_stands_in_and_try_again_gets_one_attempt(self):
+    def test_six_crashes_in_a_minute_are_each_answered_by_a_reload_and_no_status_page(self):
         app = self.start_app()
         window = self.x.wait_for_window(name="^Palvenor$")
         geometry = self.x.geometry(window)
-        # Four crashes reload the page, 2, 4, 8 and 16 s later ...
+        started = time.monotonic()
+        # The reloads wait 2, 4, 8 and then 16 s each ...
         for loads in range(1, 5):
             self.crash_after_load(app, loads)
-        # ... the fifth within the minute shows the stopped page instead.
+        # ... but F5 loads the page at once, even while the view has no page
+        # process: six crashes fit in a minute.
+        time.sleep(0.5)
+        self.x.key("F5", window=window)
+        pressed = time.monotonic()
         self.crash_after_load(app, 5)
-        image = self.wait_for_stopped_page(geometry, "stopped")
-        self.assertEqual(self.home_requests(), 5)
-
-        # Try again loads the page once more; its next crash stops it again at once.
-        self.x.click(*button_centre(image, geometry))
+        self.assertLess(time.monotonic() - pressed, 8)
         self.crash_after_load(app, 6)
-        self.wait_for_stopped_page(geometry, "stopped-again")
-        self.assertEqual(self.home_requests(), 6)
+        self.assertLess(time.monotonic() - started, 60)
+        # The sixth crash is answered like the first: the page itself comes back.
+        self.service.wait_for(lambda: len(self.service.reports("home")) >= 7, 60,
+                              "the sixth crash was not answered by a reload")
+        image = self.x.wait_for_colour(HOME_COLOUR, geometry, self.home.path / "back.png",
+                                       share=0.8)
+        self.assertLess(image.share_of(LIGHT_BACKGROUND, geometry), 0.05)
+        self.assertEqual(self.home_requests(), 7)
         self.assertTrue(app.running())
         self.assertEqual(len(self.x.search(name="^Palvenor$")), 1)
 
@@ -69,8 +73,8 @@ class CrashBackoffTest(HarnessTestCase):
         killer = threading.Thread(target=crash_every_page_process, daemon=True)
         killer.start()
         self.addCleanup(stop.set)
-        # Between a crash and its delayed reload the view has no page process,
-        # which would swallow every key.
+        # Between a crash and its delayed reload the view has no page process
+        # that could take the key: it must still reach the window.
         self.service.wait_for(lambda: len(kills) >= 2 and not app.web_process_pids(), 60,
                               "the page did not crash again")
         self.x.key("ctrl+q", window=window)

@@ -80,7 +80,6 @@ TEST(LoadRecovery, OnlyOfflineAndUnreachableRetryByThemselves) {
     EXPECT_TRUE(retries_by_itself(StatusPage::offline));
     EXPECT_TRUE(retries_by_itself(StatusPage::unreachable));
     EXPECT_FALSE(retries_by_itself(StatusPage::insecure));
-    EXPECT_FALSE(retries_by_itself(StatusPage::stopped));
 }
 
 TEST(LoadRecovery, RetriesBackOffFromSecondsToAMinute) {
@@ -106,45 +105,37 @@ TEST(LoadRecovery, ManyFailuresStayAtAMinute) {
 
 class CrashBackoffTest : public ::testing::Test {
 protected:
-    using Action = CrashResponse::Action;
-    static constexpr auto service = CrashBackoff::Showing::service_page;
-
     // A clock the test moves by hand.
     CrashBackoff::Clock::time_point now{std::chrono::hours(1000)};
     CrashBackoff backoff;
 
-    CrashResponse crash_after(CrashBackoff::Clock::duration wait,
-                              CrashBackoff::Showing showing = service) {
+    milliseconds crash_after(CrashBackoff::Clock::duration wait) {
         now += wait;
-        return backoff.crashed(now, showing);
+        return backoff.crashed(now);
     }
 };
 
-TEST_F(CrashBackoffTest, TheReloadDelayGrowsWithEachCrashThenThePageStops) {
-    EXPECT_EQ(crash_after(0s), (CrashResponse{Action::reload, 2s}));
-    EXPECT_EQ(crash_after(2300ms), (CrashResponse{Action::reload, 4s}));
-    EXPECT_EQ(crash_after(4300ms), (CrashResponse{Action::reload, 8s}));
-    EXPECT_EQ(crash_after(8300ms), (CrashResponse{Action::reload, 16s}));
-    EXPECT_EQ(crash_after(16300ms).action, Action::show_stopped_page);
+TEST_F(CrashBackoffTest, TheReloadDelayDoublesToSixteenSecondsAndStaysThere) {
+    std::vector<milliseconds> delays;
+    for (const auto wait : {0ms, 2300ms, 4300ms, 8300ms, 16300ms, 16300ms, 16300ms}) {
+        delays.push_back(crash_after(wait));
+    }
+    EXPECT_EQ(delays, (std::vector<milliseconds>{2s, 4s, 8s, 16s, 16s, 16s, 16s}));
 }
 
-TEST_F(CrashBackoffTest, KillsInQuickSuccessionStopThePageAfterFive) {
-    std::vector<Action> actions;
+TEST_F(CrashBackoffTest, KillsInQuickSuccessionAreEachAnsweredAfterAtMostSixteenSeconds) {
+    std::vector<milliseconds> delays;
     for (int i = 0; i < 20; ++i) {
-        actions.push_back(crash_after(50ms).action);
+        delays.push_back(crash_after(50ms));
     }
-    const std::vector<Action> expected(4, Action::reload);
-    EXPECT_EQ(std::vector<Action>(actions.begin(), actions.begin() + 4), expected);
-    // Once stopped, further crashes within the minute stop it again at once:
-    // "Try again" gets one attempt, not a new round of reloads.
-    for (std::size_t i = 4; i < actions.size(); ++i) {
-        EXPECT_EQ(actions[i], Action::show_stopped_page) << i;
-    }
+    std::vector<milliseconds> expected{2s, 4s, 8s};
+    expected.resize(20, 16s);
+    EXPECT_EQ(delays, expected);
 }
 
 TEST_F(CrashBackoffTest, CrashesAMinuteApartAreEachAFirstCrash) {
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(crash_after(60s), (CrashResponse{Action::reload, 2s})) << i;
+        EXPECT_EQ(crash_after(60s), 2s) << i;
     }
 }
 
@@ -154,71 +145,18 @@ TEST_F(CrashBackoffTest, OnlyCrashesOfTheLastMinuteCount) {
     crash_after(1s);
     crash_after(1s);
     // The first three leave the window; the fourth is still in it, so this is the second.
-    EXPECT_EQ(crash_after(59s), (CrashResponse{Action::reload, 4s}));
+    EXPECT_EQ(crash_after(59s), 4s);
 }
 
-TEST_F(CrashBackoffTest, ACrashOfTheStoppedPageItselfDoesNothing) {
-    for (int i = 0; i < 5; ++i) {
-        crash_after(100ms);
+TEST_F(CrashBackoffTest, AfterALongRunOfCrashesTheMinuteStillCountsFromTheLatest) {
+    for (int i = 0; i < 10; ++i) {
+        crash_after(1s);
     }
-    EXPECT_EQ(crash_after(100ms, CrashBackoff::Showing::stopped_page).action, Action::nothing);
-    // Even a first crash: the stopped page is never reloaded into a loop.
-    CrashBackoff fresh;
-    EXPECT_EQ(fresh.crashed(now, CrashBackoff::Showing::stopped_page).action, Action::nothing);
-}
-
-// The steps a page recovery tells its status-page state, by name.
-enum class Step { request_stopped, request_offline, due, fail, commit };
-
-void take(StatusPageState& state, Step step) {
-    switch (step) {
-    case Step::request_stopped:
-        state.show_requested(StatusPage::stopped);
-        return;
-    case Step::request_offline:
-        state.show_requested(StatusPage::offline);
-        return;
-    case Step::due:
-        state.show_due();
-        return;
-    case Step::fail:
-        state.show_failed();
-        return;
-    case Step::commit:
-        state.committed();
-        return;
-    }
-}
-
-TEST(StatusPageState, ACrashLeavesTheStoppedPageAloneWhileItIsWaitingLoadingOrShown) {
-    using Action = CrashResponse::Action;
-    struct Case {
-        std::string name;
-        std::vector<Step> steps;
-        Action action;
-    };
-    const std::vector<Case> cases = {
-        {"a page of the service", {}, Action::reload},
-        {"stopped page waiting", {Step::request_stopped}, Action::nothing},
-        {"stopped page loading", {Step::request_stopped, Step::due}, Action::nothing},
-        {"stopped page shown", {Step::request_stopped, Step::due, Step::commit}, Action::nothing},
-        {"stopped page refused before its commit",
-         {Step::request_stopped, Step::due, Step::fail},
-         Action::reload},
-        {"stopped page replaced", {Step::request_stopped, Step::request_offline}, Action::reload},
-        {"offline page shown", {Step::request_offline, Step::due, Step::commit}, Action::reload},
-        {"service page after the stopped page",
-         {Step::request_stopped, Step::due, Step::commit, Step::commit},
-         Action::reload},
-    };
-    for (const auto& [name, steps, action] : cases) {
-        SCOPED_TRACE(name);
-        StatusPageState state;
-        for (const Step step : steps) {
-            take(state, step);
-        }
-        EXPECT_EQ(state.content_crashed(CrashBackoff::Clock::now()).action, action);
-    }
+    // Only the run's last two crashes are still within the minute: this is the third.
+    EXPECT_EQ(crash_after(58500ms), 8s);
+    // The run's last one, the one before and this.
+    EXPECT_EQ(crash_after(1s), 8s);
+    EXPECT_EQ(crash_after(60s), 2s);
 }
 
 TEST(StatusPageState, TheWaitingPageLoadsThenShowsAtTheNextCommit) {
@@ -249,9 +187,8 @@ TEST(StatusPageState, ShownPagesThatRetryBackOffUntilTheServiceIsBack) {
     EXPECT_EQ(commit_status_page(StatusPage::unreachable), 2s);
     EXPECT_EQ(commit_status_page(StatusPage::offline), 4s);
     EXPECT_EQ(commit_status_page(StatusPage::unreachable), 8s);
-    // The pages that wait for the user never retry by themselves.
+    // The page that waits for the user never retries by itself.
     EXPECT_EQ(commit_status_page(StatusPage::insecure), std::nullopt);
-    EXPECT_EQ(commit_status_page(StatusPage::stopped), std::nullopt);
     // A page of the service in the view: the next failure starts again.
     EXPECT_EQ(state.committed(), std::nullopt);
     EXPECT_EQ(commit_status_page(StatusPage::offline), 2s);

@@ -52,8 +52,8 @@ public:
 
 private:
     void load_status_html(const std::string& html, const std::string& url) override {
-        for (const auto page : {StatusPage::offline, StatusPage::unreachable, StatusPage::insecure,
-                                StatusPage::stopped}) {
+        for (const auto page :
+             {StatusPage::offline, StatusPage::unreachable, StatusPage::insecure}) {
             if (html == status_page_html(page)) {
                 done.push_back("status page " + std::to_string(static_cast<int>(page)) + " at " +
                                url);
@@ -65,7 +65,10 @@ private:
     void run_in_status_page(const std::string& script) override {
         done.push_back(script == status_page_button_script() ? "wire button" : "other script");
     }
-    void reload_view() override { done.push_back("reload"); }
+    void reload_view(CacheUse cache) override {
+        done.push_back(cache == CacheUse::bypass ? "reload bypassing the cache" : "reload");
+    }
+    void load_home_page(const std::string& url) override { done.push_back("home " + url); }
     void load_failed_page(const std::string& url) override { done.push_back("load " + url); }
     void schedule(RecoveryWait wait, milliseconds delay) override { waits[wait] = delay; }
     void cancel(RecoveryWait wait) override { waits.erase(wait); }
@@ -146,15 +149,20 @@ TEST(PageRecovery, TheNetworkComingBackRetriesOnlyAPageThatRetriesByItself) {
 
 TEST(PageRecovery, TheButtonAndAReloadLoadTheFailedPageOnlyWhileAStatusPageIsShown) {
     FakeBackend backend;
+    backend.load_started();
+    backend.load_committed();
     backend.retry_pressed();
     backend.reload();
-    EXPECT_THAT(backend.done, ElementsAre("reload"));
+    backend.reload(CacheUse::bypass);
+    EXPECT_THAT(backend.done, ElementsAre("reload", "reload bypassing the cache"));
 
+    backend.done.clear();
     backend.show_status_page(LoadFailure::tls);
     backend.retry_pressed();
     backend.reload();
+    backend.reload(CacheUse::bypass);
     const std::string load = std::string("load ") + failed_url;
-    EXPECT_THAT(backend.done, ElementsAre(load, load));
+    EXPECT_THAT(backend.done, ElementsAre(load, load, load));
 
     // The service's page is back: the button's handler counts no more.
     backend.done.clear();
@@ -173,13 +181,16 @@ TEST(PageRecovery, ALoadOfItsOwnReplacesTheWaitingRetry) {
     EXPECT_FALSE(backend.waits.contains(RecoveryWait::reload));
 }
 
-TEST(PageRecovery, CrashesReloadTheViewLaterAndLaterThenShowTheStoppedPage) {
+TEST(PageRecovery, EveryCrashReloadsTheViewLaterAndLaterWithNoStatusPage) {
     FakeBackend backend;
+    backend.load_started();
+    backend.load_committed();
     auto now = PageRecoveryCore::Clock::time_point(std::chrono::hours(1000));
-    for (const auto delay : {2s, 4s, 8s, 16s}) {
+    for (const auto delay : {2s, 4s, 8s, 16s, 16s, 16s, 16s}) {
         SCOPED_TRACE(delay.count());
-        backend.content_crashed(now, failed_url);
+        backend.content_crashed(now);
         EXPECT_THAT(backend.done, IsEmpty());
+        EXPECT_FALSE(backend.waits.contains(RecoveryWait::show_status_page));
         EXPECT_EQ(backend.waits.at(RecoveryWait::reload), delay);
         ASSERT_TRUE(backend.end_wait(RecoveryWait::reload));
         EXPECT_THAT(backend.done, ElementsAre("reload"));
@@ -188,40 +199,85 @@ TEST(PageRecovery, CrashesReloadTheViewLaterAndLaterThenShowTheStoppedPage) {
         backend.load_committed();
         now += 1s;
     }
-    // The fifth within a minute: the stopped page stands in for the view's page.
-    backend.content_crashed(now, "https://palvenor.org/crashing");
-    EXPECT_FALSE(backend.waits.contains(RecoveryWait::reload));
-    ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
-    EXPECT_THAT(backend.done,
-                ElementsAre(status_page_at(StatusPage::stopped, "https://palvenor.org/crashing")));
-    backend.load_committed();
-    // A crash of the stopped page itself leaves the view as it is.
-    backend.done.clear();
-    backend.content_crashed(now + 1s, failed_url);
-    EXPECT_THAT(backend.waits, IsEmpty());
-    // "Try again" loads the page that crashed.
-    backend.retry_pressed();
-    EXPECT_THAT(backend.done, ElementsAre("load https://palvenor.org/crashing"));
 }
 
 TEST(PageRecovery, ACrashReloadStillWaitingIsReplacedByTheNextCrashes) {
     FakeBackend backend;
+    backend.load_committed();
     const auto now = PageRecoveryCore::Clock::time_point(std::chrono::hours(1000));
-    backend.content_crashed(now, failed_url);
-    backend.content_crashed(now + 100ms, failed_url);
+    backend.content_crashed(now);
+    backend.content_crashed(now + 100ms);
     EXPECT_EQ(backend.waits.at(RecoveryWait::reload), 4s);
     ASSERT_TRUE(backend.end_wait(RecoveryWait::reload));
-    EXPECT_THAT(backend.done, ElementsAre("reload"));
+    // One load, for the second crash, whose process committed nothing.
+    EXPECT_THAT(backend.done, ElementsAre(std::string("home ") + home_url));
+    EXPECT_THAT(backend.waits, IsEmpty());
 }
 
-TEST(PageRecovery, AViewWithoutAURLShowsTheStoppedPageForTheHomePage) {
-    FakeBackend backend;
-    const auto now = PageRecoveryCore::Clock::time_point(std::chrono::hours(1000));
-    for (int i = 0; i < 5; ++i) {
-        backend.content_crashed(now + i * 10ms, "");
+// The engine cannot reload a view whose page process ended before any page
+// committed in it: the home page loads instead, after the same wait.
+TEST(PageRecovery, AProcessThatEndsBeforeItsFirstCommitBringsTheHomePage) {
+    enum class Step { start_load, commit, crash };
+    struct Case {
+        std::string name;
+        std::vector<Step> steps;
+        std::string answer;
+    };
+    const std::string home = std::string("home ") + home_url;
+    const std::vector<Case> cases = {
+        {"at the first launch, before any load", {Step::crash}, home},
+        {"at the first launch, while the home page loads", {Step::start_load, Step::crash}, home},
+        {"after a commit", {Step::start_load, Step::commit, Step::crash}, "reload"},
+        {"after a crash, before the reload committed",
+         {Step::start_load, Step::commit, Step::crash, Step::start_load, Step::crash},
+         home},
+        {"after a crash whose reload committed",
+         {Step::commit, Step::crash, Step::start_load, Step::commit, Step::crash},
+         "reload"},
+        {"after a crash, once the home page committed",
+         {Step::crash, Step::start_load, Step::commit, Step::crash},
+         "reload"},
+    };
+    for (const auto& [name, steps, answer] : cases) {
+        SCOPED_TRACE(name);
+        FakeBackend backend;
+        auto now = PageRecoveryCore::Clock::time_point(std::chrono::hours(1000));
+        for (const Step step : steps) {
+            switch (step) {
+            case Step::start_load:
+                backend.load_started();
+                break;
+            case Step::commit:
+                backend.load_committed();
+                break;
+            case Step::crash:
+                backend.content_crashed(now);
+                now += 100ms;
+                break;
+            }
+        }
+        backend.done.clear();
+        ASSERT_TRUE(backend.end_wait(RecoveryWait::reload));
+        EXPECT_THAT(backend.done, ElementsAre(answer));
     }
-    ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
-    EXPECT_THAT(backend.done, ElementsAre(status_page_at(StatusPage::stopped, home_url)));
+}
+
+TEST(PageRecovery, AReloadKeyWithNoPageLoadedLoadsTheHomePage) {
+    const std::string home = std::string("home ") + home_url;
+    FakeBackend backend;
+    // The first page is still on its way.
+    backend.load_started();
+    backend.reload(CacheUse::bypass);
+    // Its process ended before it committed.
+    backend.content_crashed(PageRecoveryCore::Clock::time_point(std::chrono::hours(1000)));
+    backend.reload();
+    // A page in the view again.
+    backend.load_started();
+    backend.load_committed();
+    backend.reload();
+    EXPECT_THAT(backend.done, ElementsAre(home, home, "reload"));
+    // The key's load replaced the waiting one.
+    EXPECT_FALSE(backend.waits.contains(RecoveryWait::reload));
 }
 
 // The engine may refuse or supersede the status page's own load before it
@@ -247,6 +303,44 @@ TEST(PageRecovery, AStatusPageThatFailsBeforeItsCommitLeavesTheNextFailureAndCom
         backend.load_failed(failed_url, LoadFailure::connection_refused, NetworkState::available));
     ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
     EXPECT_THAT(backend.done, ElementsAre(status_page_at(StatusPage::unreachable, failed_url)));
+}
+
+// An engine that does not say which top-frame load failed (GTK): a failure of
+// the status page's own URL while it loads is that load cut short; a failure
+// of another URL meanwhile is no matter, and the status page is still on its way.
+TEST(PageRecovery, ALoadFailureTellsTheStatusPagesOwnByItsURLWhileItLoads) {
+    struct Case {
+        std::string name;
+        std::string failing_url;
+        bool status_page_still_on_its_way;
+    };
+    const std::vector<Case> cases = {
+        {"the status page's own load", failed_url, false},
+        {"another page's load", "https://palvenor.org/elsewhere", true},
+    };
+    for (const auto& [name, failing_url, on_its_way] : cases) {
+        SCOPED_TRACE(name);
+        FakeBackend backend;
+        ASSERT_TRUE(backend.top_frame_load_failed(failed_url, LoadFailure::connection_refused,
+                                                  NetworkState::available));
+        ASSERT_TRUE(backend.end_wait(RecoveryWait::show_status_page));
+        EXPECT_FALSE(backend.top_frame_load_failed(failing_url, LoadFailure::cancelled,
+                                                   NetworkState::available));
+        backend.done.clear();
+        backend.load_committed();
+        backend.load_finished();
+        if (on_its_way) {
+            // The commit is the status page's: it is shown and retries by itself.
+            EXPECT_THAT(backend.done, ElementsAre("wire button"));
+            EXPECT_EQ(backend.waits.at(RecoveryWait::reload), 2s);
+        } else {
+            // The commit is a page of the service; a later failure counts again.
+            EXPECT_THAT(backend.done, IsEmpty());
+            EXPECT_FALSE(backend.waits.contains(RecoveryWait::reload));
+            EXPECT_TRUE(backend.top_frame_load_failed(failed_url, LoadFailure::connection_refused,
+                                                      NetworkState::available));
+        }
+    }
 }
 
 } // namespace

@@ -4,14 +4,74 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace palvenor {
 namespace {
 
+using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+// A command that never ends by itself and leaves a child of its own, whose
+// process id it writes to `pid_file` first.
+std::vector<std::string> hanging_command(const std::string& pid_file) {
+    return {"/bin/sh", "-c", "sleep 600 & echo $! > '" + pid_file + "'; echo 'stuck' >&2; wait"};
+}
+
+std::string temporary_path(const char* name) {
+    return testing::TempDir() + name + std::to_string(getpid());
+}
+
+// Whether the process `pid_file` names is gone (or a zombie nobody reaps).
+bool gone_now(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    return line.substr(line.rfind(')') + 2, 1) == "Z";
+}
+
+// Whether the process `pid_file` names is gone within a few seconds: a killed
+// process takes a moment to end.
+bool gone(const std::string& pid_file) {
+    std::ifstream file(pid_file);
+    pid_t pid = 0;
+    file >> pid;
+    if (pid <= 0) {
+        return false;
+    }
+    for (int i = 0; i < 500; ++i) {
+        if (gone_now(pid)) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// Waits up to a few seconds for `pid_file` to name a process.
+void wait_for_pid_file(const std::string& pid_file) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream file(pid_file);
+        pid_t pid = 0;
+        if (file >> pid && pid > 0) {
+            return;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    FAIL() << pid_file << " was not written";
+}
 
 struct RunCase {
     const char* name;
@@ -47,6 +107,38 @@ TEST(SandboxCheck, RunProbeTellsHowTheCommandEnded) {
     EXPECT_THAT(missing.detail, HasSubstr("No such file"));
 }
 
+TEST(SandboxCheck, AProbeThatDoesNotEndInTimeIsKilledWithWhatItStarted) {
+    const std::string pid_file = temporary_path("hanging-probe");
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome = run_probe(hanging_command(pid_file), 300ms);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(outcome.end, ProbeOutcome::End::timed_out);
+    EXPECT_EQ(outcome.code, 300);
+    EXPECT_EQ(outcome.detail, "stuck");
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 3s);
+    EXPECT_TRUE(gone(pid_file));
+    std::remove(pid_file.c_str());
+}
+
+TEST(SandboxCheck, AProbeEndsAtOnceWhenItIsToldToStop) {
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(stop, 0);
+    const std::string pid_file = temporary_path("stopped-probe");
+    std::thread stopper([&] {
+        wait_for_pid_file(pid_file);
+        eventfd_write(stop, 1);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome = run_probe(hanging_command(pid_file), 60s, stop);
+    stopper.join();
+    EXPECT_EQ(outcome.end, ProbeOutcome::End::stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_TRUE(gone(pid_file));
+    close(stop);
+    std::remove(pid_file.c_str());
+}
+
 TEST(SandboxCheck, RunProbeQuotesAShortPartOfALongError) {
     const auto outcome = run_probe({"/bin/sh", "-c", "printf '%0500d' 0 >&2; exit 1"});
     EXPECT_EQ(outcome.detail, std::string(200, '0') + "…");
@@ -79,6 +171,14 @@ TEST(SandboxCheck, TheVerdictSaysWhyAndWhatToDo) {
          "",
          {"(/usr/bin/bwrap ended with status 3). Let unprivileged users"}},
         {"killed", signalled, 9, "", {"/usr/bin/bwrap was ended by signal 9"}},
+        {"hanging",
+         timed_out,
+         5000,
+         "",
+         {"bubblewrap did not finish (/usr/bin/bwrap was still running after 5 seconds and was "
+          "ended)",
+          "then start Palvenor again", "does not show its pages without the sandbox"}},
+        {"hanging a moment", timed_out, 300, "", {"still running after 300 ms"}},
         {"not installed",
          not_started,
          0,
@@ -112,6 +212,32 @@ TEST(SandboxCheck, GivesTheVerdictOfItsCommandOnceItHasRun) {
     EXPECT_THAT(failing.verdict().error(), HasSubstr("bwrap: setting up uid map"));
     // One that is never asked is waited for when it goes.
     const SandboxCheck unasked({"/bin/true"});
+}
+
+TEST(SandboxCheck, SaysWhenItIsDoneOnceWhetherItIsDoneAlreadyOrNot) {
+    SandboxCheck quick({"/bin/true"});
+    ASSERT_TRUE(quick.verdict().has_value());
+    int calls = 0;
+    quick.when_done([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+
+    std::atomic<int> later_calls = 0;
+    SandboxCheck slow({"/bin/sh", "-c", "sleep 0.3"});
+    slow.when_done([&] { ++later_calls; });
+    EXPECT_TRUE(slow.verdict().has_value());
+    EXPECT_EQ(later_calls, 1);
+}
+
+TEST(SandboxCheck, GoingStopsAProbeThatStillRuns) {
+    const std::string pid_file = temporary_path("abandoned-probe");
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const SandboxCheck abandoned(hanging_command(pid_file), 60s);
+        wait_for_pid_file(pid_file);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_TRUE(gone(pid_file));
+    std::remove(pid_file.c_str());
 }
 
 TEST(SandboxCheck, TheProbeStartsHereAsTheEngineStartsItsPageProcesses) {

@@ -9,7 +9,7 @@ namespace palvenor {
 namespace {
 
 constexpr StatusPage all_pages[] = {StatusPage::offline, StatusPage::unreachable,
-                                    StatusPage::insecure, StatusPage::stopped};
+                                    StatusPage::insecure};
 
 TEST(StatusPage, EachPageSaysItsOwnSentence) {
     EXPECT_EQ(status_page_message(StatusPage::offline),
@@ -18,7 +18,6 @@ TEST(StatusPage, EachPageSaysItsOwnSentence) {
               "Palvenor cannot reach the service right now.");
     EXPECT_EQ(status_page_message(StatusPage::insecure),
               "The connection to the service is not secure, so Palvenor did not open it.");
-    EXPECT_EQ(status_page_message(StatusPage::stopped), "This page stopped working.");
 }
 
 TEST(StatusPage, TheDocumentHasTheNameTheSentenceAndTheButtonAndNothingToFollow) {

@@ -72,7 +72,6 @@ TEST_F(TranslatedTexts, TurkishStatusPagesAndFindCounts) {
     use_language("tr");
     EXPECT_EQ(status_page_message(StatusPage::offline),
               "Çevrimdışısınız; ağ geri gelir gelmez Palvenor yeniden bağlanacak.");
-    EXPECT_EQ(status_page_message(StatusPage::stopped), "Bu sayfa çalışmayı durdurdu.");
     EXPECT_EQ(status_page_button(), "Yeniden dene");
     const std::string html = status_page_html(StatusPage::unreachable);
     EXPECT_NE(html.find("<html lang=\"tr\">"), std::string::npos);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "shell/recovery/page_recovery.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <functional>
 
 namespace palvenor::gtk {
-
-enum class CacheUse { use, bypass };
 
 enum class KeyTaken { not_taken, by_focus };
 

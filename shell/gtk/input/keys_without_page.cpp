@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/input/keys_without_page.h"
 
-#include "shell/guarded.h"
-
 namespace palvenor::gtk {
 
 KeysWithoutPage::KeysWithoutPage(WebKitWebView* view)
@@ -14,17 +12,12 @@ KeysWithoutPage::~KeysWithoutPage() {
     g_signal_handlers_disconnect_by_data(view_, this);
 }
 
-gboolean KeysWithoutPage::key_pressed(GtkWidget* view, GdkEventKey* event, gpointer keys) {
-    if (!static_cast<KeysWithoutPage*>(keys)->page_process_gone_) {
-        return FALSE;
+gboolean KeysWithoutPage::key_pressed(GtkWidget* view, GdkEventKey* /*event*/, gpointer keys) {
+    if (static_cast<KeysWithoutPage*>(keys)->page_process_gone_) {
+        // Before the engine's own handler, which would take the key.
+        g_signal_stop_emission_by_name(view, "key-press-event");
     }
-    guarded("key-press-event", [&] {
-        GtkWidget* window = gtk_widget_get_toplevel(view);
-        if (GTK_IS_WINDOW(window)) {
-            gtk_window_activate_key(GTK_WINDOW(window), event);
-        }
-    });
-    return TRUE;
+    return FALSE;
 }
 
 } // namespace palvenor::gtk

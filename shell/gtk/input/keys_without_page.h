@@ -7,8 +7,9 @@ namespace palvenor::gtk {
 
 // Without a page process the view would swallow every key: no page can
 // handle it. From a crash of the view's page process until the next load
-// starts a new one, the view's keys go to the window's own keys (Quit among
-// them). The view's host tells it both.
+// starts a new one, the view leaves every key unhandled, so that the window
+// answers it as one the page left: its own keys (F5 and Control-R load the
+// page again) and the menu's (Quit among them). The view's host tells it both.
 class KeysWithoutPage {
 public:
     explicit KeysWithoutPage(WebKitWebView* view);

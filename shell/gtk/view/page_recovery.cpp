@@ -70,21 +70,20 @@ PageRecovery::~PageRecovery() {
 
 bool PageRecovery::engine_load_failed(const char* failed_url, const GError* error) {
     return failed_url != nullptr && error != nullptr &&
-           load_failed(failed_url, load_failure_of(error), network());
+           top_frame_load_failed(failed_url, load_failure_of(error), network());
 }
 
 bool PageRecovery::engine_tls_failed(const char* failed_url) {
     if (failed_url == nullptr) {
         return false;
     }
-    load_failed(failed_url, LoadFailure::tls, NetworkState::available);
+    top_frame_load_failed(failed_url, LoadFailure::tls, NetworkState::available);
     // Handled either way: the certificate is never accepted.
     return true;
 }
 
 void PageRecovery::engine_content_crashed() {
-    const char* uri = webkit_web_view_get_uri(view_);
-    content_crashed(std::chrono::steady_clock::now(), uri != nullptr ? uri : "");
+    content_crashed(std::chrono::steady_clock::now());
 }
 
 void PageRecovery::load_status_html(const std::string& html, const std::string& failed_url) {
@@ -96,8 +95,16 @@ void PageRecovery::run_in_status_page(const std::string& script) {
                                         status_page_world, nullptr, nullptr, nullptr, nullptr);
 }
 
-void PageRecovery::reload_view() {
-    webkit_web_view_reload(view_);
+void PageRecovery::reload_view(CacheUse cache) {
+    if (cache == CacheUse::bypass) {
+        webkit_web_view_reload_bypass_cache(view_);
+    } else {
+        webkit_web_view_reload(view_);
+    }
+}
+
+void PageRecovery::load_home_page(const std::string& home_url) {
+    webkit_web_view_load_uri(view_, home_url.c_str());
 }
 
 void PageRecovery::load_failed_page(const std::string& /*failed_url*/) {

@@ -12,9 +12,8 @@
 namespace palvenor::gtk {
 
 // The engine's part of the view's page recovery. The status page is the
-// engine's alternate content for the URL that failed, so a plain reload of
-// the view (F5, Control-R, the menu's Reload) also loads that URL again,
-// never the home page. The view's host hands it the view's load events; it
+// engine's alternate content for the URL that failed, so a reload of the
+// view loads that URL again. The view's host hands it the view's load events; it
 // listens itself to the network monitor and to the status page's button.
 class PageRecovery final : public PageRecoveryCore {
 public:
@@ -41,7 +40,8 @@ private:
     void load_status_html(const std::string& html, const std::string& failed_url) override;
     // In the status page's own script world, which pages cannot reach.
     void run_in_status_page(const std::string& script) override;
-    void reload_view() override;
+    void reload_view(CacheUse cache) override;
+    void load_home_page(const std::string& home_url) override;
     // A reload of the view: the status page stands at the failed URL.
     void load_failed_page(const std::string& failed_url) override;
     // The waits, each an event source: idle for no delay, else a timeout.

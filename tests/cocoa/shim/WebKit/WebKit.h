@@ -258,6 +258,7 @@ API_AVAILABLE(macos(11.3))
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)loadHTMLString:(NSString*)string baseURL:(nullable NSURL*)baseURL;
 - (nullable WKNavigation*)reload;
+- (nullable WKNavigation*)reloadFromOrigin;
 - (void)evaluateJavaScript:(NSString*)javaScriptString
          completionHandler:
              (void (^_Nullable)(_Nullable id, NSError* _Nullable error))completionHandler;
