@@ -6,6 +6,7 @@ texts."""
 
 import json
 import os
+import threading
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
@@ -281,6 +282,63 @@ class PortLargeCallTest(HarnessTestCase):
         refusal = f"request body larger than the limit of {LIMIT} bytes"
         self.assertEqual(page, {"under": "Command c not allowed by ACL", "over": refusal,
                                 "far": refusal, "callbacks": 0})
+
+
+RAW_TEXTS = 64
+RAW_TEXT_BYTES = LIMIT - 1024
+# The most the host's resident set may grow while it takes them.
+RAW_TEXTS_GROWTH_KIB = 256 * 1024
+
+# On the test's go, posts 64 call messages of 16 MiB less 1 KiB with a wrong
+# key at once on the port, past the bridge's own script, then one call behind
+# them, whose answer says that the host has taken them all.
+RAW_TEXTS_PAGE = html_page("""
+  <script>
+  (async function () {
+    report('ready', true);
+    while ((await fetch('/go')).status !== 200) {
+      await new Promise(function (resolve) { setTimeout(resolve, 100); });
+    }
+    var start = '{"cmd":"c","callback":1,"error":2,"payload":"';
+    var end = '","__VANTREL_INVOKE_KEY__":"%(key)s"}';
+    var text = start + 'a'.repeat(%(bytes)d - start.length - end.length) + end;
+    for (var i = 0; i < %(texts)d; i++) window.ipc.postMessage(text);
+    report('posted', await window.__VANTREL_INTERNALS__.invoke('c').catch(String));
+  })().catch(function (error) { report('posted', {failed: String(error)}); });
+  </script>
+""" % {"key": WRONG_KEY, "bytes": RAW_TEXT_BYTES, "texts": RAW_TEXTS})
+
+
+class RawPortTextsTest(HarnessTestCase):
+    routes = {"palvenor.test/": Response(RAW_TEXTS_PAGE,
+                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+
+    def test_a_flood_of_large_texts_on_the_port_keeps_the_host_small(self):
+        app = self.start_app()
+        self.service.wait_for_report("ready", timeout=60)
+        before = resident_kib(app.pid)
+        samples = [before]
+        done = threading.Event()
+
+        def sample():
+            while not done.wait(0.05):
+                samples.append(resident_kib(app.pid))
+
+        sampler = threading.Thread(target=sample, daemon=True)
+        sampler.start()
+        try:
+            self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
+            posted = self.service.wait_for_report("posted", timeout=240)
+        finally:
+            done.set()
+            sampler.join()
+        peak = max(samples)
+        self.assertEqual(posted, "Command c not allowed by ACL")
+        # Every text reached the host, each dropped for its key.
+        lines = [line for line in app.stderr().splitlines() if "bridge key" in line]
+        self.assertEqual(lines[:5], [WRONG_LINE] * 5)
+        if not os.environ.get("PALVENOR_SANITIZED"):
+            self.assertLess(peak - before, RAW_TEXTS_GROWTH_KIB, (before, peak))
 
 
 class UnencodablePayloadTest(HarnessTestCase):
