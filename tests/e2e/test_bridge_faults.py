@@ -284,6 +284,90 @@ class PortLargeCallTest(HarnessTestCase):
                                 "far": refusal, "callbacks": 0})
 
 
+# Over the message port (the page's policy blocks the "ipc" scheme), each side
+# of the limit: a call whose posted message is exactly the limit and one byte
+# more, and texts posted raw on the port, past the bridge's own script. A raw
+# text's answer is the host's line in the page's console.
+PORT_BOUNDARY = [
+    # (case, how it is sent, UTF-8 bytes of the posted text, its answer)
+    ("a call of the limit", "call", LIMIT, "Command c not allowed by ACL"),
+    ("a call of one byte more", "call", LIMIT + 1,
+     f"request body larger than the limit of {LIMIT} bytes"),
+    ("a raw text of the limit", "raw", LIMIT, "JSON error: parse error at byte"),
+    ("a raw text of one byte more", "raw", LIMIT + 1,
+     f"JSON error: call message larger than the limit of {LIMIT} bytes"),
+    # Two bytes a character: under the limit in UTF-16 units, over it in UTF-8.
+    ("a raw text of the limit in two-byte characters", "raw two-byte", LIMIT,
+     "JSON error: parse error at byte"),
+    ("a raw text of one byte more in two-byte characters", "raw two-byte", LIMIT + 1,
+     f"JSON error: call message larger than the limit of {LIMIT} bytes"),
+]
+
+PORT_BOUNDARY_PAGE = html_page("""
+  <script>
+  (async function () {
+    var internals = window.__VANTREL_INTERNALS__;
+    var errors = [];
+    console.error = function (text) { errors.push(String(text)); };
+    function within(promise, milliseconds) {
+      return Promise.race([promise, new Promise(function (resolve) {
+        setTimeout(function () { resolve('pending'); }, milliseconds);
+      })]);
+    }
+    // A call whose posted message takes exactly `bytes`: its callbacks are
+    // made here, so that the message's every part is known (the bridge key
+    // is 20 characters that JSON writes as they are).
+    function call(bytes) {
+      return new Promise(function (resolve) {
+        var callback = internals.transformCallback(function () { resolve('resolved'); }, true);
+        var error = internals.transformCallback(function (e) { resolve(String(e)); }, true);
+        var head = '{"cmd":"c","callback":' + callback + ',"error":' + error +
+          ',"options":{"customProtocolIpcBlocked":true},"payload":"';
+        var tail = '","__VANTREL_INVOKE_KEY__":"' + 'k'.repeat(20) + '"}';
+        internals.postMessage({cmd: 'c', callback: callback, error: error,
+                               payload: 'a'.repeat(bytes - head.length - tail.length)});
+      });
+    }
+    // An unterminated JSON string of `bytes`, so that the host answers it.
+    function raw(bytes, twoByte) {
+      var text = twoByte ? '"' + '\\u00e9'.repeat((bytes - 1) >> 1) + 'a'.repeat((bytes - 1) & 1)
+                         : '"' + 'a'.repeat(bytes - 1);
+      var before = errors.length;
+      window.ipc.postMessage(text);
+      return within(new Promise(function (resolve) {
+        (function look() {
+          if (errors.length > before) resolve(errors[before]);
+          else setTimeout(look, 50);
+        })();
+      }), 20000);
+    }
+    // The first call finds the scheme blocked; every later one takes the port.
+    await internals.invoke('c').catch(String);
+    var answers = {};
+    for (var [name, how, bytes] of %(cases)s) {
+      var answer = how === 'call' ? await within(call(bytes), 20000)
+                                  : await raw(bytes, how === 'raw two-byte');
+      answers[name] = answer.slice(0, 100);
+    }
+    report('port boundary', answers);
+  })().catch(function (error) { report('port boundary', {failed: String(error)}); });
+  </script>
+""" % {"cases": json.dumps([[name, how, size] for name, how, size, _ in PORT_BOUNDARY])})
+
+
+class PortBoundaryTest(HarnessTestCase):
+    routes = {"palvenor.test/": Response(PORT_BOUNDARY_PAGE,
+                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+
+    def test_the_limit_is_answered_and_one_byte_more_refused(self):
+        self.start_app()
+        answers = self.service.wait_for_report("port boundary", timeout=180)
+        for name, _, _, expected in PORT_BOUNDARY:
+            with self.subTest(name):
+                self.assertTrue(answers.get(name, "").startswith(expected),
+                                (answers.get(name), expected))
+
+
 RAW_TEXTS = 64
 RAW_TEXT_BYTES = LIMIT - 1024
 # The most the host's resident set may grow while it takes them.
