@@ -419,8 +419,18 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
     }
     const auto kind =
         marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
-    apply(decide_navigation_action(kind, marked.request, hooks().navigation, download_start),
-          decision);
+    const auto decided =
+        decide_navigation_action(kind, marked.request, hooks().navigation, download_start);
+    if (decided == NavigationActionDecision::download) {
+        // The engine keeps only the last of the navigations one task starts in
+        // a frame, download links' included: started as a navigation, only the
+        // last of a page's several downloads from one task would start. Started
+        // on its own, each one is a download the page's limit counts.
+        webkit_policy_decision_ignore(decision);
+        adopt(webkit_web_view_download_uri(view_.get(), target.c_str()));
+        return;
+    }
+    apply(decided, decision);
 }
 
 bool WebViewHost::load_failed(const char* failed_url, const GError* error) {

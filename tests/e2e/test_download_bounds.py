@@ -65,6 +65,42 @@ class PageMadeDownloadsTest(DownloadBoundsTestCase):
         self.assertIn("download not saved: the page made too many downloads", app.stderr())
 
 
+class OneTaskDownloadsTest(DownloadBoundsTestCase):
+    # Eight downloads that one timer task of the page starts, each by a
+    # click() on a link in no document, as pages save the files they make.
+    routes = {"palvenor.test/": html_page("""
+        <script>
+          report('home', true);
+          setTimeout(function () {
+            for (var i = 0; i < 8; i++) {
+              var link = document.createElement('a');
+              link.href = '/files/page-' + i + '.bin';
+              link.download = '';
+              link.click();
+            }
+            report('clicked', true);
+          }, 300);
+        </script>
+        """)}
+
+    def test_a_page_s_downloads_from_one_task_follow_its_rule(self):
+        app = self.start_app()
+        self.service.wait_for_report("clicked")
+        saved = self.wait_until_settled()
+        eight = [f"page-{i}.bin" for i in range(8)]
+        # The burst of five is saved, whole; each other one is reported.
+        self.assertEqual(len(saved), 5, saved)
+        for name in saved:
+            self.assertIn(name, eight)
+            self.assertEqual((self.home.downloads / name).read_text(), f"body of /files/{name}")
+        # One plain line for each, and nothing else: no failure report's header.
+        lines = [line for line in app.stderr().splitlines()
+                 if "download" in line or line.startswith("thread '")]
+        self.assertEqual(sorted(lines), sorted(
+            "download not saved: the page made too many downloads without a user action "
+            f"(http://palvenor.test/files/{name})" for name in eight if name not in saved))
+
+
 class UserDownloadsTest(DownloadBoundsTestCase):
     # One click of the user, whose handler loads 20 files the view cannot
     # show, each in a frame of its own: the engine keeps only the last of
