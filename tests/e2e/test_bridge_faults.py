@@ -13,6 +13,12 @@ from harness import HarnessTestCase, Response, html_page
 
 REFUSED = "Command c not allowed by ACL"
 
+
+def over_the_port(page):
+    """The page under a policy that blocks the "ipc" scheme: its calls take the message port."""
+    return Response(page, headers=[("Content-Security-Policy", "connect-src 'self'")])
+
+
 # Payloads that an encoder cannot write, with how the call settles on each
 # transport: the encoder's error, or the host's refusal when that transport
 # can write the payload and the call goes out.
@@ -273,8 +279,7 @@ PORT_LARGE_PAGE = html_page("""
 
 
 class PortLargeCallTest(HarnessTestCase):
-    routes = {"palvenor.test/": Response(PORT_LARGE_PAGE,
-                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+    routes = {"palvenor.test/": over_the_port(PORT_LARGE_PAGE)}
 
     def test_a_call_over_the_limit_settles_on_the_port_as_on_the_scheme(self):
         self.start_app()
@@ -290,7 +295,7 @@ class PortLargeCallTest(HarnessTestCase):
 # text's answer is the host's line in the page's console.
 PORT_BOUNDARY = [
     # (case, how it is sent, UTF-8 bytes of the posted text, its answer)
-    ("a call of the limit", "call", LIMIT, "Command c not allowed by ACL"),
+    ("a call of the limit", "call", LIMIT, REFUSED),
     ("a call of one byte more", "call", LIMIT + 1,
      f"request body larger than the limit of {LIMIT} bytes"),
     ("a raw text of the limit", "raw", LIMIT, "JSON error: parse error at byte"),
@@ -356,8 +361,7 @@ PORT_BOUNDARY_PAGE = html_page("""
 
 
 class PortBoundaryTest(HarnessTestCase):
-    routes = {"palvenor.test/": Response(PORT_BOUNDARY_PAGE,
-                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+    routes = {"palvenor.test/": over_the_port(PORT_BOUNDARY_PAGE)}
 
     def test_the_limit_is_answered_and_one_byte_more_refused(self):
         self.start_app()
@@ -394,8 +398,7 @@ RAW_TEXTS_PAGE = html_page("""
 
 
 class RawPortTextsTest(HarnessTestCase):
-    routes = {"palvenor.test/": Response(RAW_TEXTS_PAGE,
-                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+    routes = {"palvenor.test/": over_the_port(RAW_TEXTS_PAGE)}
 
     def test_a_flood_of_large_texts_on_the_port_keeps_the_host_small(self):
         app = self.start_app()
@@ -417,7 +420,7 @@ class RawPortTextsTest(HarnessTestCase):
             done.set()
             sampler.join()
         peak = max(samples)
-        self.assertEqual(posted, "Command c not allowed by ACL")
+        self.assertEqual(posted, REFUSED)
         # Every text reached the host, each dropped for its key.
         lines = [line for line in app.stderr().splitlines() if "bridge key" in line]
         self.assertEqual(lines[:5], [WRONG_LINE] * 5)
@@ -429,8 +432,7 @@ class UnencodablePayloadTest(HarnessTestCase):
     routes = {
         "palvenor.test/": UNENCODABLE_PAGE,
         # The page's policy blocks the "ipc" scheme: every call falls back to the port.
-        "palvenor.test/blocked": Response(UNENCODABLE_PAGE,
-                                          headers=[("Content-Security-Policy", "connect-src 'self'")]),
+        "palvenor.test/blocked": over_the_port(UNENCODABLE_PAGE),
     }
 
     def check(self, expected):
