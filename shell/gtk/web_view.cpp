@@ -425,7 +425,8 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
         // The engine keeps only the last of the navigations one task starts in
         // a frame, download links' included: started as a navigation, only the
         // last of a page's several downloads from one task would start. Started
-        // on its own, each one is a download the page's limit counts.
+        // on its own, each one is a download the page's limit counts. The
+        // engine holds the download while it runs.
         webkit_policy_decision_ignore(decision);
         adopt(webkit_web_view_download_uri(view_.get(), target.c_str()));
         return;
