@@ -18,9 +18,10 @@ const read = (name) => fs.readFileSync(path.join(__dirname, '..', name), 'utf8')
 const LIMIT = 64
 const TOO_LARGE = 'JSON error: call message larger than the limit of 64 bytes'
 const portScript = read('message-port.js')
-const relayScript = read('message-relay.js')
-  .replace('__PALVENOR_FILL_MAX_MESSAGE_BYTES__', String(LIMIT))
+const relayWithLimit = (limit) => read('message-relay.js')
+  .replace('__PALVENOR_FILL_MAX_MESSAGE_BYTES__', String(limit))
   .replace('__PALVENOR_FILL_TOO_LARGE_ERROR__', JSON.stringify(TOO_LARGE))
+const relayScript = relayWithLimit(LIMIT)
 
 // A stand-in for the part of the DOM the two scripts use, shared by two
 // script worlds as the engine shares it: one window and detached elements,
@@ -142,7 +143,7 @@ function inEitherOrder(title, body) {
 
 // Both scripts run in `order`; then the page's own script starts. It knows
 // the relay's event names and listens for the hand-off everywhere it can.
-function load(order, hostOptions) {
+function load(order, hostOptions, relay = relayScript) {
   const { world } = dom()
   const theHost = host(hostOptions)
   const page = world({ console: { error: (text) => page.errors.push(String(text)) } })
@@ -150,7 +151,7 @@ function load(order, hostOptions) {
   const isolated = world({ webkit: { messageHandlers: { ipc: theHost.handler } } })
   for (const which of order) {
     if (which === 'page') page.run(portScript)
-    else isolated.run(relayScript)
+    else isolated.run(relay)
   }
   page.run(`
     window.seen = []
@@ -207,6 +208,17 @@ inEitherOrder('texts in flight hold at most one largest text, and the rest wait'
   // Nothing waits now: the next text goes at once.
   page.run("window.ipc.postMessage('d')")
   assert.deepEqual(host.received, ['a', 'b', 'c', 'd'], name)
+})
+
+inEitherOrder('small texts go out several at once, as the budget allows', async (order, name) => {
+  // With a limit of 4096, three texts of one unit (1025 each) fit, a fourth not.
+  const { page, host } = load(order, { held: true }, relayWithLimit(4096))
+  page.run("for (const t of ['a', 'b', 'c', 'd', 'e']) window.ipc.postMessage(t)")
+  assert.deepEqual(host.received, ['a', 'b', 'c'], name)
+  await host.acknowledge()
+  assert.deepEqual(host.received, ['a', 'b', 'c', 'd'], name)
+  await host.acknowledge()
+  assert.deepEqual(host.received, ['a', 'b', 'c', 'd', 'e'], name)
 })
 
 inEitherOrder('a text of the limit goes to the host, one more unit is refused', async (order, name) => {
