@@ -178,15 +178,6 @@ def mib(kib):
     return f"{kib / 1024:.0f} MB"
 
 
-def resident_kib(pid):
-    """The resident set of one process, from /proc."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise RuntimeError(f"no VmRSS for {pid}")
-
-
 def run_page(service, program, page_html, headers, steps, resident=False):
     """Starts the program on the page, then runs `steps(app, sampler, wait)`."""
     service.routes["palvenor.test/"] = Response(html_page(page_html), headers=headers)
@@ -207,7 +198,7 @@ def run_page(service, program, page_html, headers, steps, resident=False):
 
         app = session.start([program])
         wait("ready")
-        sampler = Sampler(app, (lambda: resident_kib(app.pid)) if resident else None)
+        sampler = Sampler(app, app.own_resident_kib if resident else None)
         return steps(app, sampler, wait)
     finally:
         if sampler:

@@ -178,25 +178,16 @@ LARGE_WRONG_KEY_PAGE = html_page("""
 """ % {"key": WRONG_KEY, "limit": LIMIT, "calls": LARGE_WRONG_KEY_CALLS})
 
 
-def resident_kib(pid):
-    """The resident set of one process, from /proc."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no VmRSS for {pid}")
-
-
 class LargeWrongKeyCallsTest(HarnessTestCase):
     routes = {"palvenor.test/": LARGE_WRONG_KEY_PAGE}
 
     def test_large_dropped_calls_hold_no_more_than_the_byte_limit(self):
         app = self.start_app()
         self.service.wait_for_report("ready", timeout=60)
-        before = resident_kib(app.pid)
+        before = app.own_resident_kib()
         self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
         calls = self.service.wait_for_report("sent", timeout=300)
-        after = resident_kib(app.pid)
+        after = app.own_resident_kib()
         # Each call alone is more than the 8 MiB the host holds, so the host
         # lets go of it at once: all of them end as failed loads.
         self.assertEqual(calls, {"answered": 0, "failed": LARGE_WRONG_KEY_CALLS})
@@ -403,13 +394,13 @@ class RawPortTextsTest(HarnessTestCase):
     def test_a_flood_of_large_texts_on_the_port_keeps_the_host_small(self):
         app = self.start_app()
         self.service.wait_for_report("ready", timeout=60)
-        before = resident_kib(app.pid)
+        before = app.own_resident_kib()
         samples = [before]
         done = threading.Event()
 
         def sample():
             while not done.wait(0.05):
-                samples.append(resident_kib(app.pid))
+                samples.append(app.own_resident_kib())
 
         sampler = threading.Thread(target=sample, daemon=True)
         sampler.start()
