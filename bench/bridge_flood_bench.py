@@ -16,6 +16,11 @@ program without its web and network processes, every 50 ms.
     (never answered), then one refused call as a marker behind them; then it
     navigates to another document. Prints host memory before, after the calls
     and after the navigation, and the standard-error lines the host wrote.
+  - raw texts, once per transport: the page sends 64 (--raw-texts) texts of 16 MiB less
+    1 KiB, call messages with a wrong bridge key, at once and past the bridge's
+    own script (window.ipc.postMessage, or fetch on the "ipc" scheme), then
+    one refused call as a marker behind them. Prints the host's resident set
+    (RSS) before, at its peak and after.
   - large calls, each in a program of its own: a call carrying a 50 MB
     string (over the limit of what a call may carry), one at the limit, and
     one request whose body is an unterminated 10 MB JSON string. Prints the
@@ -91,6 +96,31 @@ WRONG_KEY_PAGE = """
 </script>
 """
 
+RAW_TEXT_BYTES = LIMIT - 1024
+
+RAW_TEXTS_PAGE = """
+<script>
+(async function () {
+  report('ready', true)
+  await new Promise((resolve) => setTimeout(resolve, %(pause_ms)d))
+  const start = '{"cmd":"c","callback":1,"error":2,"payload":"'
+  const end = '","__VANTREL_INVOKE_KEY__":' + JSON.stringify(%(key)s) + '}'
+  const text = start + 'a'.repeat(%(bytes)d - start.length - end.length) + end
+  for (let i = 0; i < %(texts)d; i++) {
+    if (%(by_port)s) {
+      window.ipc.postMessage(text)
+    } else {
+      fetch('ipc://localhost/c', {method: 'POST', body: text, headers: {
+        'Content-Type': 'application/json', 'Vantrel-Invoke-Key': %(key)s,
+        'Vantrel-Callback': '1', 'Vantrel-Error': '2'}}).catch(() => {})
+    }
+  }
+  const marker = await window.__VANTREL_INTERNALS__.invoke('nothing').catch(String)
+  report('raw', marker)
+})().catch((error) => report('raw', {error: String(error)}))
+</script>
+"""
+
 # One large call, after a pause; each runs in a program of its own, so that
 # no memory freed by an earlier case hides part of its cost.
 LARGE_PAGE = """
@@ -120,8 +150,9 @@ BLANK_PAGE = html_page("<script>report('blank', true)</script>")
 class Sampler:
     """The host's PSS every 50 ms, on a thread of its own."""
 
-    def __init__(self, app):
+    def __init__(self, app, measure=None):
         self.app = app
+        self.measure = measure or app.own_pss_kib
         self.samples = []
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
@@ -129,11 +160,11 @@ class Sampler:
 
     def _run(self):
         while not self._stop.is_set():
-            self.samples.append(self.app.own_pss_kib())
+            self.samples.append(self.measure())
             self._stop.wait(0.05)
 
     def now(self):
-        return self.app.own_pss_kib()
+        return self.measure()
 
     def peak_since(self, index):
         return max(self.samples[index:], default=0)
@@ -147,7 +178,7 @@ def mib(kib):
     return f"{kib / 1024:.0f} MB"
 
 
-def run_page(service, program, page_html, headers, steps):
+def run_page(service, program, page_html, headers, steps, resident=False):
     """Starts the program on the page, then runs `steps(app, sampler, wait)`."""
     service.routes["palvenor.test/"] = Response(html_page(page_html), headers=headers)
     service.routes["palvenor.test/blank"] = BLANK_PAGE
@@ -155,7 +186,7 @@ def run_page(service, program, page_html, headers, steps):
     sampler = None
     try:
         before = {name: len(service.reports(name))
-                  for name in ("ready", "flood", "sent", "large", "blank")}
+                  for name in ("ready", "flood", "sent", "large", "blank", "raw")}
 
         def wait(name):
             """The next report of that name."""
@@ -167,7 +198,7 @@ def run_page(service, program, page_html, headers, steps):
 
         app = session.start([program])
         wait("ready")
-        sampler = Sampler(app)
+        sampler = Sampler(app, app.own_resident_kib if resident else None)
         return steps(app, sampler, wait)
     finally:
         if sampler:
@@ -219,6 +250,26 @@ def wrong_key(service, program, arguments):
     run_page(service, program, page, [], steps)
 
 
+def raw_texts(service, program, transport, headers, count):
+    def steps(app, sampler, wait):
+        before = sampler.now()
+        start = len(sampler.samples)
+        began = time.monotonic()
+        marker = wait("raw")
+        seconds = time.monotonic() - began
+        time.sleep(1.0)
+        peak = sampler.peak_since(start)
+        after = settled(sampler)
+        print(f"  {transport:<16}host RSS {mib(before)} before, {mib(peak)} peak "
+              f"(+{mib(peak - before)}), {mib(after)} after; marker after {seconds:.1f} s: "
+              f"{marker!r}")
+
+    page = RAW_TEXTS_PAGE % {"pause_ms": 1000, "texts": count, "bytes": RAW_TEXT_BYTES,
+                             "key": json.dumps(WRONG_KEY),
+                             "by_port": json.dumps(transport == "message port")}
+    run_page(service, program, page, headers, steps, resident=True)
+
+
 def large(service, program):
     cases = [("a call of", LARGE, False), ("a call of", LIMIT - 2, False),
              ("an unterminated JSON string of", UNTERMINATED, True)]
@@ -243,6 +294,8 @@ def main():
     parser.add_argument("--calls", type=int, default=100_000, help="refused calls per transport")
     parser.add_argument("--wave", type=int, default=1000, help="refused calls made at once")
     parser.add_argument("--wrong-key", type=int, default=20_000, help="wrong-key calls")
+    parser.add_argument("--raw-texts", type=int, default=64, help="raw texts per transport")
+    parser.add_argument("--only-raw", action="store_true", help="only the raw texts")
     arguments = parser.parse_args()
     if arguments.calls % arguments.wave:
         parser.error("--calls must be a multiple of --wave")
@@ -252,6 +305,12 @@ def main():
 
     service = FixtureService()
     try:
+        print(f"Raw texts: {arguments.raw_texts} of {RAW_TEXT_BYTES} bytes with a wrong key")
+        raw_texts(service, program, "custom scheme", [], arguments.raw_texts)
+        raw_texts(service, program, "message port",
+                  [("Content-Security-Policy", "connect-src 'self'")], arguments.raw_texts)
+        if arguments.only_raw:
+            return 0
         print(f"Refused flood: {arguments.calls} calls ({REFUSED_COMMAND}) in waves of "
               f"{arguments.wave}")
         flood(service, program, "custom scheme", [], arguments)

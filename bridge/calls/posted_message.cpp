@@ -81,8 +81,7 @@ std::expected<BridgeCall, std::string> bridge_call_from_posted_text(std::string_
                                                                     const Url& frame_url,
                                                                     const WebViewLabels& labels) {
     if (text.size() > max_body_bytes) {
-        return std::unexpected("call message larger than the limit of " +
-                               std::to_string(max_body_bytes) + " bytes");
+        return std::unexpected(too_large_message_fault());
     }
     PALVENOR_TRY(json message, read_json(text));
     if (!message.is_object()) {
@@ -107,8 +106,16 @@ std::expected<BridgeCall, std::string> bridge_call_from_posted_text(std::string_
     return call;
 }
 
+std::string too_large_message_fault() {
+    return "call message larger than the limit of " + std::to_string(max_body_bytes) + " bytes";
+}
+
+std::string posted_text_error_line(std::string_view description) {
+    return "JSON error: " + std::string(description);
+}
+
 std::string posted_text_error_script(std::string_view description) {
-    return "console.error(" + json_string_text("JSON error: " + std::string(description)) + ")";
+    return "console.error(" + json_string_text(posted_text_error_line(description)) + ")";
 }
 
 } // namespace palvenor

@@ -20,7 +20,12 @@ std::expected<BridgeCall, std::string> bridge_call_from_posted_text(std::string_
                                                                     const Url& frame_url,
                                                                     const WebViewLabels& labels);
 
-// The script that shows a bad posted text's fault in the page's console.
+// The fault of a posted text larger than `max_body_bytes`.
+std::string too_large_message_fault();
+
+// The line that shows a bad posted text's fault in the page's console, and
+// the script that shows it there.
+std::string posted_text_error_line(std::string_view description);
 std::string posted_text_error_script(std::string_view description);
 
 } // namespace palvenor

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/downloads/running_download.h"
 
-#include "base/failure_report.h"
+#include "bridge/bridge_host.h"
 
 #include <algorithm>
 #include <string>
@@ -13,9 +13,11 @@ namespace palvenor {
 
 namespace {
 
+// A download that is not saved ends only itself: its line stands alone,
+// with no failure report's header.
 Downloads::Options with_report_on_standard_error(Downloads::Options options) {
     if (!options.report) {
-        options.report = [](std::string_view line) { report_failure(line); };
+        options.report = write_to_standard_error;
     }
     return options;
 }

@@ -37,7 +37,7 @@ public:
     };
 
     // With the default options: the process's environment and clock, and
-    // failure reports on standard error.
+    // each line on standard error.
     Downloads();
     explicit Downloads(Options options);
     Downloads(const Downloads&) = delete;

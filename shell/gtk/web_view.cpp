@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/gtk/web_view.h"
 
+#include "base/http.h"
+#include "bridge/calls/posted_message.h"
+#include "bridge/json/json_text.h"
+#include "bridge/script_fill.h"
 #include "generated/message_port_scripts.h"
 #include "shell/gtk/input/file_drops.h"
 #include "shell/gtk/input/find_bar.h"
@@ -60,17 +64,29 @@ void add_every_frame_script(WebKitUserContentManager* content, std::string_view 
     webkit_user_script_unref(script);
 }
 
-// The text a script posted to a message handler; absent when it is no string.
-std::optional<std::string> posted_text(WebKitJavascriptResult* result) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) {
-        return std::nullopt;
-    }
-    auto bytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>(
-        jsc_value_to_string_as_bytes(value), g_bytes_unref);
+// The relay in the host's world, with the most a posted text may hold and
+// the page console's line for one that holds more.
+std::string message_relay_script() {
+    return fill_script(
+        scripts::message_relay_js,
+        {{"MAX_MESSAGE_BYTES", std::to_string(max_body_bytes)},
+         {"TOO_LARGE_ERROR", json_string_text(posted_text_error_line(too_large_message_fault()))}});
+}
+
+using OwnedBytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>;
+
+// The UTF-8 text a script posted to a message handler, held as the engine
+// wrote it and read through text_of(), with no copy of its own (a posted text
+// may take 16 MiB); none when the script posted no string.
+OwnedBytes posted_text(JSCValue* value) {
+    return OwnedBytes(jsc_value_is_string(value) ? jsc_value_to_string_as_bytes(value) : nullptr,
+                      g_bytes_unref);
+}
+
+std::string_view text_of(GBytes* bytes) {
     gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    return std::string(data, size);
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    return {data, size};
 }
 
 GObjectPtr<WebKitSettings> web_view_settings(const MainWindowSpec& window_spec,
@@ -187,20 +203,25 @@ struct WebViewSignals {
                 [&] { static_cast<WebViewHost*>(host)->content_crashed(); });
     }
 
-    static void script_message(WebKitUserContentManager* /*content*/,
-                               WebKitJavascriptResult* result, gpointer host) {
-        guarded("script-message-received", [&] {
-            if (const auto text = posted_text(result)) {
-                static_cast<WebViewHost*>(host)->port_message(*text);
+    // The reply, sent once the host is done with the text, is the relay's
+    // acknowledgement: it paces what it posts by it.
+    static gboolean script_message(WebKitUserContentManager* /*content*/, JSCValue* value,
+                                   WebKitScriptMessageReply* reply, gpointer host) {
+        guarded("script-message-with-reply-received", [&] {
+            if (const auto text = posted_text(value)) {
+                static_cast<WebViewHost*>(host)->port_message(text_of(text.get()));
             }
         });
+        const auto done = adopt(jsc_value_new_undefined(jsc_value_get_context(value)));
+        webkit_script_message_reply_return_value(reply, done.get());
+        return TRUE;
     }
 
     static void navigation_marked(WebKitUserContentManager* /*content*/,
                                   WebKitJavascriptResult* result, gpointer host) {
         guarded("script-message-received::navigation", [&] {
-            if (const auto text = posted_text(result)) {
-                static_cast<WebViewHost*>(host)->navigation_marked(*text);
+            if (const auto text = posted_text(webkit_javascript_result_get_js_value(result))) {
+                static_cast<WebViewHost*>(host)->navigation_marked(text_of(text.get()));
             }
         });
     }
@@ -233,16 +254,16 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     auto view_settings = web_view_settings(settings, context);
 
     content_ = adopt(webkit_user_content_manager_new());
-    g_signal_connect(content_.get(), "script-message-received::ipc",
+    g_signal_connect(content_.get(), "script-message-with-reply-received::ipc",
                      G_CALLBACK(WebViewSignals::script_message), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), "ipc",
-                                                                         message_port_world);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "ipc",
+                                                                           message_port_world);
     g_signal_connect(content_.get(), "script-message-received::navigation",
                      G_CALLBACK(WebViewSignals::navigation_marked), this);
     webkit_user_content_manager_register_script_message_handler_in_world(
         content_.get(), "navigation", message_port_world);
     add_top_frame_script(content_.get(), scripts::message_port_js);
-    add_top_frame_script(content_.get(), scripts::message_relay_js, message_port_world);
+    add_top_frame_script(content_.get(), message_relay_script(), message_port_world);
     add_every_frame_script(content_.get(), scripts::navigation_marks_js, message_port_world);
     add_top_frame_script(content_.get(), scripts::detached_link_clicks_js);
     for (const auto& script : initialization_scripts) {
@@ -397,8 +418,19 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
     }
     const auto kind =
         marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
-    apply(decide_navigation_action(kind, marked.request, hooks().navigation, download_start),
-          decision);
+    const auto decided =
+        decide_navigation_action(kind, marked.request, hooks().navigation, download_start);
+    if (decided == NavigationActionDecision::download) {
+        // The engine keeps only the last of the navigations one task starts in
+        // a frame, download links' included: started as a navigation, only the
+        // last of a page's several downloads from one task would start. Started
+        // on its own, each one is a download the page's limit counts. The
+        // engine holds the download while it runs.
+        webkit_policy_decision_ignore(decision);
+        adopt(webkit_web_view_download_uri(view_.get(), target.c_str()));
+        return;
+    }
+    apply(decided, decision);
 }
 
 bool WebViewHost::load_failed(const char* failed_url, const GError* error) {

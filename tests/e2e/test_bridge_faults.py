@@ -6,11 +6,18 @@ texts."""
 
 import json
 import os
+import threading
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
 
 REFUSED = "Command c not allowed by ACL"
+
+
+def over_the_port(page):
+    """The page under a policy that blocks the "ipc" scheme: its calls take the message port."""
+    return Response(page, headers=[("Content-Security-Policy", "connect-src 'self'")])
+
 
 # Payloads that an encoder cannot write, with how the call settles on each
 # transport: the encoder's error, or the host's refusal when that transport
@@ -171,25 +178,16 @@ LARGE_WRONG_KEY_PAGE = html_page("""
 """ % {"key": WRONG_KEY, "limit": LIMIT, "calls": LARGE_WRONG_KEY_CALLS})
 
 
-def resident_kib(pid):
-    """The resident set of one process, from /proc."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no VmRSS for {pid}")
-
-
 class LargeWrongKeyCallsTest(HarnessTestCase):
     routes = {"palvenor.test/": LARGE_WRONG_KEY_PAGE}
 
     def test_large_dropped_calls_hold_no_more_than_the_byte_limit(self):
         app = self.start_app()
         self.service.wait_for_report("ready", timeout=60)
-        before = resident_kib(app.pid)
+        before = app.own_resident_kib()
         self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
         calls = self.service.wait_for_report("sent", timeout=300)
-        after = resident_kib(app.pid)
+        after = app.own_resident_kib()
         # Each call alone is more than the 8 MiB the host holds, so the host
         # lets go of it at once: all of them end as failed loads.
         self.assertEqual(calls, {"answered": 0, "failed": LARGE_WRONG_KEY_CALLS})
@@ -272,8 +270,7 @@ PORT_LARGE_PAGE = html_page("""
 
 
 class PortLargeCallTest(HarnessTestCase):
-    routes = {"palvenor.test/": Response(PORT_LARGE_PAGE,
-                                         headers=[("Content-Security-Policy", "connect-src 'self'")])}
+    routes = {"palvenor.test/": over_the_port(PORT_LARGE_PAGE)}
 
     def test_a_call_over_the_limit_settles_on_the_port_as_on_the_scheme(self):
         self.start_app()
@@ -283,12 +280,150 @@ class PortLargeCallTest(HarnessTestCase):
                                 "far": refusal, "callbacks": 0})
 
 
+# Over the message port (the page's policy blocks the "ipc" scheme), each side
+# of the limit: a call whose posted message is exactly the limit and one byte
+# more, and texts posted raw on the port, past the bridge's own script. A raw
+# text's answer is the host's line in the page's console.
+PORT_BOUNDARY = [
+    # (case, how it is sent, UTF-8 bytes of the posted text, its answer)
+    ("a call of the limit", "call", LIMIT, REFUSED),
+    ("a call of one byte more", "call", LIMIT + 1,
+     f"request body larger than the limit of {LIMIT} bytes"),
+    ("a raw text of the limit", "raw", LIMIT, "JSON error: parse error at byte"),
+    ("a raw text of one byte more", "raw", LIMIT + 1,
+     f"JSON error: call message larger than the limit of {LIMIT} bytes"),
+    # Two bytes a character: under the limit in UTF-16 units, over it in UTF-8.
+    ("a raw text of the limit in two-byte characters", "raw two-byte", LIMIT,
+     "JSON error: parse error at byte"),
+    ("a raw text of one byte more in two-byte characters", "raw two-byte", LIMIT + 1,
+     f"JSON error: call message larger than the limit of {LIMIT} bytes"),
+]
+
+PORT_BOUNDARY_PAGE = html_page("""
+  <script>
+  (async function () {
+    var internals = window.__VANTREL_INTERNALS__;
+    var errors = [];
+    console.error = function (text) { errors.push(String(text)); };
+    function within(promise, milliseconds) {
+      return Promise.race([promise, new Promise(function (resolve) {
+        setTimeout(function () { resolve('pending'); }, milliseconds);
+      })]);
+    }
+    // A call whose posted message takes exactly `bytes`: its callbacks are
+    // made here, so that the message's every part is known (the bridge key
+    // is 20 characters that JSON writes as they are).
+    function call(bytes) {
+      return new Promise(function (resolve) {
+        var callback = internals.transformCallback(function () { resolve('resolved'); }, true);
+        var error = internals.transformCallback(function (e) { resolve(String(e)); }, true);
+        var head = '{"cmd":"c","callback":' + callback + ',"error":' + error +
+          ',"options":{"customProtocolIpcBlocked":true},"payload":"';
+        var tail = '","__VANTREL_INVOKE_KEY__":"' + 'k'.repeat(20) + '"}';
+        internals.postMessage({cmd: 'c', callback: callback, error: error,
+                               payload: 'a'.repeat(bytes - head.length - tail.length)});
+      });
+    }
+    // An unterminated JSON string of `bytes`, so that the host answers it.
+    function raw(bytes, twoByte) {
+      var text = twoByte ? '"' + '\\u00e9'.repeat((bytes - 1) >> 1) + 'a'.repeat((bytes - 1) & 1)
+                         : '"' + 'a'.repeat(bytes - 1);
+      var before = errors.length;
+      window.ipc.postMessage(text);
+      return within(new Promise(function (resolve) {
+        (function look() {
+          if (errors.length > before) resolve(errors[before]);
+          else setTimeout(look, 50);
+        })();
+      }), 20000);
+    }
+    // The first call finds the scheme blocked; every later one takes the port.
+    await internals.invoke('c').catch(String);
+    var answers = {};
+    for (var [name, how, bytes] of %(cases)s) {
+      var answer = how === 'call' ? await within(call(bytes), 20000)
+                                  : await raw(bytes, how === 'raw two-byte');
+      answers[name] = answer.slice(0, 100);
+    }
+    report('port boundary', answers);
+  })().catch(function (error) { report('port boundary', {failed: String(error)}); });
+  </script>
+""" % {"cases": json.dumps([[name, how, size] for name, how, size, _ in PORT_BOUNDARY])})
+
+
+class PortBoundaryTest(HarnessTestCase):
+    routes = {"palvenor.test/": over_the_port(PORT_BOUNDARY_PAGE)}
+
+    def test_the_limit_is_answered_and_one_byte_more_refused(self):
+        self.start_app()
+        answers = self.service.wait_for_report("port boundary", timeout=180)
+        for name, _, _, expected in PORT_BOUNDARY:
+            with self.subTest(name):
+                self.assertTrue(answers.get(name, "").startswith(expected),
+                                (answers.get(name), expected))
+
+
+RAW_TEXTS = 64
+RAW_TEXT_BYTES = LIMIT - 1024
+# The most the host's resident set may grow while it takes them.
+RAW_TEXTS_GROWTH_KIB = 256 * 1024
+
+# On the test's go, posts 64 call messages of 16 MiB less 1 KiB with a wrong
+# key at once on the port, past the bridge's own script, then one call behind
+# them, whose answer says that the host has taken them all.
+RAW_TEXTS_PAGE = html_page("""
+  <script>
+  (async function () {
+    report('ready', true);
+    while ((await fetch('/go')).status !== 200) {
+      await new Promise(function (resolve) { setTimeout(resolve, 100); });
+    }
+    var start = '{"cmd":"c","callback":1,"error":2,"payload":"';
+    var end = '","__VANTREL_INVOKE_KEY__":"%(key)s"}';
+    var text = start + 'a'.repeat(%(bytes)d - start.length - end.length) + end;
+    for (var i = 0; i < %(texts)d; i++) window.ipc.postMessage(text);
+    report('posted', await window.__VANTREL_INTERNALS__.invoke('c').catch(String));
+  })().catch(function (error) { report('posted', {failed: String(error)}); });
+  </script>
+""" % {"key": WRONG_KEY, "bytes": RAW_TEXT_BYTES, "texts": RAW_TEXTS})
+
+
+class RawPortTextsTest(HarnessTestCase):
+    routes = {"palvenor.test/": over_the_port(RAW_TEXTS_PAGE)}
+
+    def test_a_flood_of_large_texts_on_the_port_keeps_the_host_small(self):
+        app = self.start_app()
+        self.service.wait_for_report("ready", timeout=60)
+        before = app.own_resident_kib()
+        samples = [before]
+        done = threading.Event()
+
+        def sample():
+            while not done.wait(0.05):
+                samples.append(app.own_resident_kib())
+
+        sampler = threading.Thread(target=sample, daemon=True)
+        sampler.start()
+        try:
+            self.service.routes["palvenor.test/go"] = Response("go", content_type="text/plain")
+            posted = self.service.wait_for_report("posted", timeout=240)
+        finally:
+            done.set()
+            sampler.join()
+        peak = max(samples)
+        self.assertEqual(posted, REFUSED)
+        # Every text reached the host, each dropped for its key.
+        lines = [line for line in app.stderr().splitlines() if "bridge key" in line]
+        self.assertEqual(lines[:5], [WRONG_LINE] * 5)
+        if not os.environ.get("PALVENOR_SANITIZED"):
+            self.assertLess(peak - before, RAW_TEXTS_GROWTH_KIB, (before, peak))
+
+
 class UnencodablePayloadTest(HarnessTestCase):
     routes = {
         "palvenor.test/": UNENCODABLE_PAGE,
         # The page's policy blocks the "ipc" scheme: every call falls back to the port.
-        "palvenor.test/blocked": Response(UNENCODABLE_PAGE,
-                                          headers=[("Content-Security-Policy", "connect-src 'self'")]),
+        "palvenor.test/blocked": over_the_port(UNENCODABLE_PAGE),
     }
 
     def check(self, expected):

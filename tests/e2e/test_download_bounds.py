@@ -3,6 +3,7 @@
 five and then one every two seconds, the rest cancelled before anything is
 written; what the user's action starts is always saved."""
 
+import json
 import time
 import unittest
 
@@ -63,6 +64,74 @@ class PageMadeDownloadsTest(DownloadBoundsTestCase):
         for name in saved:
             self.assertEqual((self.home.downloads / name).read_text(), f"body of /files/{name}")
         self.assertIn("download not saved: the page made too many downloads", app.stderr())
+
+
+def one_task_page(batches):
+    """A page that starts each batch of downloads from one timer task, the
+    batches `seconds` apart, each download by a click() on a link in no
+    document, as pages save the files they make; files page-0.bin on."""
+    return html_page("""
+        <script>
+          report('home', true);
+          var made = 0;
+          %s.forEach(function (batch) {
+            setTimeout(function () {
+              for (var i = 0; i < batch[0]; i++) {
+                var link = document.createElement('a');
+                link.href = '/files/page-' + made++ + '.bin';
+                link.download = '';
+                link.click();
+              }
+              report('clicked', made);
+            }, 300 + batch[1] * 1000);
+          });
+        </script>
+        """ % json.dumps([[count, seconds] for count, seconds in batches]))
+
+
+LOST = "download not saved: the page made too many downloads without a user action"
+
+
+class OneTaskDownloadsTest(DownloadBoundsTestCase):
+    def lines(self, app):
+        """The download lines on standard error, and any failure report's header."""
+        return [line for line in app.stderr().splitlines()
+                if "download" in line or line.startswith("thread '")]
+
+    def saved_whole(self, made):
+        saved = self.wait_until_settled()
+        for name in saved:
+            self.assertIn(name, [f"page-{i}.bin" for i in range(made)])
+            self.assertEqual((self.home.downloads / name).read_text(), f"body of /files/{name}")
+        return saved
+
+    def test_a_page_s_downloads_from_one_task_follow_its_rule(self):
+        self.service.routes["palvenor.test/"] = one_task_page([(8, 0)])
+        app = self.start_app()
+        self.service.wait_for_report("clicked")
+        # The burst of five is saved; each other one is reported in one plain
+        # line, and nothing else is written: no failure report's header.
+        saved = self.saved_whole(8)
+        self.assertEqual(len(saved), 5, saved)
+        self.assertEqual(sorted(self.lines(app)), sorted(
+            f"{LOST} (http://palvenor.test/files/page-{i}.bin)" for i in range(8)
+            if f"page-{i}.bin" not in saved))
+
+    def test_lines_beyond_a_burst_of_eight_are_counted(self):
+        # Sixteen from one task, then two more three seconds later, when the
+        # page has earned one download and the lines one line.
+        self.service.routes["palvenor.test/"] = one_task_page([(16, 0), (2, 3)])
+        app = self.start_app()
+        self.service.wait_for(lambda: len(self.service.reports("clicked")) == 2, 30,
+                              "the page made no second batch")
+        saved = self.saved_whole(18)
+        self.assertEqual(len(saved), 6, saved)
+        lines = self.lines(app)
+        self.assertEqual(len(lines), 9, lines)
+        for line in lines[:8]:
+            self.assertRegex(line, "^" + LOST + r" \(http://palvenor\.test/files/page-\d+\.bin\)$")
+        self.assertRegex(lines[8], "^" + LOST + r" \(http://palvenor\.test/files/page-1[67]\.bin\)"
+                         r" \(and 3 more not saved since the last report\)$")
 
 
 class UserDownloadsTest(DownloadBoundsTestCase):

@@ -67,7 +67,8 @@ TEST(PageDownloadLimit, PageDownloadsEverySixMillisecondsForSixSecondsSaveEight)
         now = start + milliseconds(6 * i);
         admitted += limit.admit(DownloadInitiator::page) ? 1 : 0;
     }
-    EXPECT_EQ(admitted, PageDownloadLimit::burst + 3);
+    // The burst of five, then one at 2, 4 and 6 seconds.
+    EXPECT_EQ(admitted, 8U);
 }
 
 } // namespace

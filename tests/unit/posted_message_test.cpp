@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,10 @@ TEST(PostedMessage, RefusesTextsThatAreNotCallMessages) {
 TEST(PostedMessage, RefusesAMessageOverTheLimit) {
     const std::string start = R"({"cmd":"x","callback":1,"error":2,"__VANTREL_INVOKE_KEY__":"k",)"
                               R"("payload":")";
-    std::string text = start + std::string(max_body_bytes - start.size() - 2, 'a') + "\"}";
-    ASSERT_EQ(text.size(), max_body_bytes);
+    // The most bytes a message may hold (16 MiB), then one byte more.
+    constexpr std::size_t limit = 16 * 1024 * 1024;
+    std::string text = start + std::string(limit - start.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(text.size(), limit);
     EXPECT_TRUE(bridge_call_from_posted_text(text, frame(), main_labels).has_value());
     text.insert(start.size(), "a");
     const auto call = bridge_call_from_posted_text(text, frame(), main_labels);

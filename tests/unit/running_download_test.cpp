@@ -279,17 +279,23 @@ TEST_F(RunningDownloadTest, APageAloneGetsItsBurstAndTheUserAlwaysGetsTheirs) {
         started.back()->destination_asked(request_for("f.bin", initiator));
         return started.back()->written_to.has_value();
     };
-    for (std::size_t i = 0; i < PageDownloadLimit::burst; ++i) {
+    // The burst of five, then nothing until two seconds have passed.
+    for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(start(DownloadInitiator::page)) << i;
     }
     EXPECT_FALSE(start(DownloadInitiator::page));
     EXPECT_EQ(started.back()->cancels, 1);
     EXPECT_TRUE(start(DownloadInitiator::user));
-    now_ += PageDownloadLimit::interval;
+    now_ += std::chrono::milliseconds(1999);
+    EXPECT_FALSE(start(DownloadInitiator::page));
+    now_ += std::chrono::milliseconds(1);
     EXPECT_TRUE(start(DownloadInitiator::page));
-    ASSERT_EQ(reports_.size(), 1U);
-    EXPECT_TRUE(reports_[0].starts_with(
-        "download not saved: the page made too many downloads without a user action"));
+    ASSERT_EQ(reports_.size(), 2U);
+    for (const auto& report : reports_) {
+        EXPECT_TRUE(report.starts_with(
+            "download not saved: the page made too many downloads without a user action"))
+            << report;
+    }
 }
 
 TEST_F(RunningDownloadTest, AFloodOfLostDownloadsIsReportedInShort) {

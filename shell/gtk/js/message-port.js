@@ -16,6 +16,7 @@
     var apply = Reflect.apply;
     var construct = Reflect.construct;
     var relatedTarget = Object.getOwnPropertyDescriptor(MouseEvent.prototype, 'relatedTarget').get;
+    var customDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
     var preventDefault = Event.prototype.preventDefault;
     var stopImmediatePropagation = Event.prototype.stopImmediatePropagation;
     var addEventListener = EventTarget.prototype.addEventListener;
@@ -36,6 +37,12 @@
         apply(dispatchEvent, relay, [construct(CustomEventType, ['__palvenor_relay_text__', init])]);
     };
 
+    // The host's world refuses a text too large for the host with the line
+    // the host writes then, in the page's console as it is now.
+    var refused = function (event) {
+        console.error(apply(customDetail, event, []));
+    };
+
     var takeRelay = function (event) {
         var node = apply(relatedTarget, event, []);
         if (relay !== null || node === null) {
@@ -46,6 +53,7 @@
         apply(preventDefault, event, []);
         apply(removeEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true]);
         relay = node;
+        apply(addEventListener, relay, ['__palvenor_relay_refusal__', refused]);
         for (var i = 0; i < waitingCount; i++) {
             send(waiting[i]);
         }

@@ -89,6 +89,10 @@ class App:
         """Proportional set size of the program's own process (the host), in KiB."""
         return _pss_kib(self.pid)
 
+    def own_resident_kib(self):
+        """Resident set of the program's own process (the host), in KiB."""
+        return _kib_field(f"/proc/{self.pid}/status", "VmRSS")
+
     def stop(self):
         """Ends the program and everything it started, if still running."""
         for pid in [*_descendants(self.pid), self.pid]:
@@ -143,11 +147,16 @@ def _descendants(root):
     return found
 
 
-def _pss_kib(pid):
+def _kib_field(path, name):
+    """The KiB of field `name` in a /proc file; 0 once the process is gone."""
     try:
-        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Pss:"):
+        for line in Path(path).read_text().splitlines():
+            if line.startswith(name + ":"):
                 return int(line.split()[1])
     except OSError:
         pass
     return 0
+
+
+def _pss_kib(pid):
+    return _kib_field(f"/proc/{pid}/smaps_rollup", "Pss")
