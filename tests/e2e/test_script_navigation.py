@@ -100,6 +100,17 @@ CASES = [
              frames='<iframe src="http://docs.palvenor.test/frame"></iframe>'),
           "docs.palvenor.test/frame": frame_page("frame", f"location.assign('{OTHER}frame');")},
          reported=[("frame", "http://docs.palvenor.test/frame")]),
+    Case("frame_moves_the_top",
+         {"palvenor.test/": top_page(frames=FRAME),
+          "palvenor.test/frame": frame_page("frame", f"top.location.href = '{OTHER}busted';")},
+         reported=[("frame", "http://palvenor.test/frame")]),
+    # Cannot be told from the top frame's own about:blank: the frame keeps its page.
+    Case("frame_own_about_blank",
+         {"palvenor.test/": top_page(frames=FRAME),
+          "palvenor.test/frame": frame_page("frame", """
+              location.href = 'about:blank';
+              setTimeout(function () { report('frame stayed', location.href); }, 1500);""")},
+         reported=[("frame stayed", "http://palvenor.test/frame")]),
     Case("frame_moved_by_top",
          {"palvenor.test/": top_page(
              f"document.getElementById('f').src = '{OTHER}moved'; "
@@ -109,6 +120,11 @@ CASES = [
          {"palvenor.test/": top_page(
              f"var made = document.createElement('iframe'); made.src = '{OTHER}made'; "
              "document.body.appendChild(made);")}),
+    # Gone before the program asks: the frame's report still tells.
+    Case("frame_made_and_removed_by_top",
+         {"palvenor.test/": top_page(
+             f"var made = document.createElement('iframe'); made.src = '{OTHER}gone'; "
+             "document.body.appendChild(made); made.remove();")}),
     # With a frame in the page, the top frame's own move cannot be told from
     # the frame's: nothing opens.
     Case("top_location_with_a_frame",
