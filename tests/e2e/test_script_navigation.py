@@ -125,6 +125,17 @@ CASES = [
          {"palvenor.test/": top_page(
              f"var made = document.createElement('iframe'); made.src = '{OTHER}gone'; "
              "document.body.appendChild(made); made.remove();")}),
+    # The page keeps its thread busy past the program's question: with no
+    # answer in time the frame's own document gets the safe answer.
+    Case("busy_page_gets_the_safe_answer",
+         {"palvenor.test/": top_page(
+             "var late = document.createElement('iframe');"
+             "late.srcdoc = \"<script src='/__harness.js'></scr\" + \"ipt>"
+             "<script>report('late srcdoc', location.href);</scr\" + \"ipt>\";"
+             "document.body.appendChild(late);"
+             "var until = Date.now() + 2000; while (Date.now() < until) {}"
+             "setTimeout(function () { report('busy done', late.contentWindow.location.href); }, 1000);")},
+         reported=[("busy done", "about:blank")]),
     # With a frame in the page, the top frame's own move cannot be told from
     # the frame's: nothing opens.
     Case("top_location_with_a_frame",
