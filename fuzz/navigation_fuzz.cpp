@@ -91,12 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     }
     // The first byte sets whether the view is still registered, whether the
-    // extension allows, which frame navigates and who started it; the rest is
+    // extension allows, which frame navigates (or that it is not known) and
+    // who started it; the rest is
     // the URL text.
     const bool view_registered = (bytes[0] & 1) != 0;
     CountingExtension extension;
     extension.allows = (bytes[0] & 2) != 0;
-    const auto frame = (bytes[0] & 4) != 0 ? NavigationFrame::sub : NavigationFrame::top;
+    const auto frame = (bytes[0] & 16) != 0  ? NavigationFrame::unknown
+                       : (bytes[0] & 4) != 0 ? NavigationFrame::sub
+                                             : NavigationFrame::top;
     const auto initiator =
         (bytes[0] & 8) != 0 ? NavigationInitiator::page : NavigationInitiator::user;
     const std::string_view text(reinterpret_cast<const char*>(bytes + 1), size - 1);

@@ -15,6 +15,7 @@
 #include "shell/gtk/requests/page_questions.h"
 #include "shell/gtk/view/context_menu.h"
 #include "shell/gtk/view/expose_repaint.h"
+#include "shell/gtk/view/frame_probe.h"
 #include "shell/gtk/view/print.h"
 #include "shell/gtk/view/scheme_requests.h"
 #include "shell/gtk/view/spell_checking.h"
@@ -265,6 +266,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     add_top_frame_script(content_.get(), scripts::message_port_js);
     add_top_frame_script(content_.get(), message_relay_script(), message_port_world);
     add_every_frame_script(content_.get(), scripts::navigation_marks_js, message_port_world);
+    add_every_frame_script(content_.get(), scripts::frame_targets_js, message_port_world);
     add_top_frame_script(content_.get(), scripts::detached_link_clicks_js);
     for (const auto& script : initialization_scripts) {
         add_top_frame_script(content_.get(), script);
@@ -386,9 +388,12 @@ void WebViewHost::keep_unanswered(UnansweredRequest request, std::size_t bytes) 
     }
 }
 
+DownloadStartHook WebViewHost::download_start_hook() const {
+    return hooks().download_start ? DownloadStartHook::present : DownloadStartHook::absent;
+}
+
 void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-    const auto download_start =
-        hooks().download_start ? DownloadStartHook::present : DownloadStartHook::absent;
+    const auto download_start = download_start_hook();
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         const auto support = webkit_response_policy_decision_is_mime_type_supported(
                                  WEBKIT_RESPONSE_POLICY_DECISION(decision))
@@ -418,6 +423,21 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
     }
     const auto kind =
         marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
+    if (kind == NavigationActionKind::navigate &&
+        marked.request.frame == NavigationFrame::unknown) {
+        // Nothing has told the frame yet: the top frame's answer, which comes
+        // after the page's present task, does. The question keeps its own
+        // copy of the URL, to which the request's text is bound again then.
+        count_top_frames(
+            view_.get(), message_port_world,
+            [host = weak_as<WebViewHost>(), held = HeldDecision(decision), target,
+             request = marked.request](std::optional<std::size_t> child_frames) mutable {
+                if (auto live = host.lock()) {
+                    live->decide_unknown_frame(held, target, request, child_frames);
+                }
+            });
+        return;
+    }
     const auto decided =
         decide_navigation_action(kind, marked.request, hooks().navigation, download_start);
     if (decided == NavigationActionDecision::download) {
@@ -431,6 +451,19 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
         return;
     }
     apply(decided, decision);
+}
+
+void WebViewHost::decide_unknown_frame(HeldDecision& decision, std::string_view target,
+                                       NavigationRequest request,
+                                       std::optional<std::size_t> child_frames) {
+    if (is_gone()) {
+        return;
+    }
+    request.target_url_text = target;
+    request.frame = navigation_marks_.resolve_frame(target, child_frames);
+    const auto answer = decide_navigation_action(NavigationActionKind::navigate, request,
+                                                 hooks().navigation, download_start_hook());
+    decision.answer([answer](WebKitPolicyDecision* platform) { apply(answer, platform); });
 }
 
 bool WebViewHost::load_failed(const char* failed_url, const GError* error) {

@@ -5,6 +5,7 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/input/browser_keys.h"
 #include "shell/gtk/input/keys_without_page.h"
+#include "shell/gtk/view/frame_probe.h"
 #include "shell/gtk/view/page_recovery.h"
 #include "shell/gtk/view/scheme_requests.h"
 #include "shell/gtk/web_context.h"
@@ -56,6 +57,11 @@ public:
 private:
     void keep_unanswered(UnansweredRequest request, std::size_t bytes);
     void decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    // Answers a navigation whose frame the marks left unknown, once the top
+    // frame told how many frames it has (absent: no answer came).
+    void decide_unknown_frame(HeldDecision& decision, std::string_view target,
+                              NavigationRequest request, std::optional<std::size_t> child_frames);
+    DownloadStartHook download_start_hook() const;
     bool load_failed(const char* failed_url, const GError* error);
     bool load_failed_with_tls_errors(const char* failed_url);
     void load_changed(WebKitLoadEvent event);

@@ -45,6 +45,13 @@ std::optional<NavigationMark> activation_mark(const nlohmann::json& frame) {
     return std::nullopt;
 }
 
+std::optional<NavigationMark> frame_target_mark(const nlohmann::json& target) {
+    if (!target.is_string()) {
+        return std::nullopt;
+    }
+    return FrameTarget{target.get<std::string>()};
+}
+
 } // namespace
 
 std::optional<NavigationMark> parse_navigation_mark(std::string_view text) {
@@ -58,13 +65,26 @@ std::optional<NavigationMark> parse_navigation_mark(std::string_view text) {
     if (const auto frame = mark.find("activation"); frame != mark.end()) {
         return activation_mark(*frame);
     }
+    if (const auto target = mark.find("frame"); target != mark.end()) {
+        return frame_target_mark(*target);
+    }
     return std::nullopt;
 }
+
+NavigationMarks::NavigationMarks(Clock clock)
+    : clock_(std::move(clock)) {}
 
 void NavigationMarks::add(NavigationMark mark) {
     if (auto* activation = std::get_if<UserActivation>(&mark)) {
         last_activation_ = activation->frame;
         last_action_ = next_user_action();
+        return;
+    }
+    if (auto* target = std::get_if<FrameTarget>(&mark)) {
+        if (frame_targets_.size() == max_frame_targets) {
+            frame_targets_.erase(frame_targets_.begin());
+        }
+        frame_targets_.push_back({.url = std::move(target->url), .at = clock_()});
         return;
     }
     if (links_.size() < max_links) {
@@ -76,7 +96,7 @@ MarkedNavigation NavigationMarks::classify(const NavigationActionFacts& facts) {
     const auto links = std::exchange(links_, {});
     MarkedNavigation marked{
         .request = {.target_url_text = facts.target_url_text,
-                    .frame = NavigationFrame::sub,
+                    .frame = NavigationFrame::unknown,
                     .initiator =
                         facts.user_gesture ? NavigationInitiator::user : NavigationInitiator::page,
                     .user_action = facts.user_gesture ? last_action_ : UserAction::unknown},
@@ -94,6 +114,20 @@ MarkedNavigation NavigationMarks::classify(const NavigationActionFacts& facts) {
         marked.request.frame = *last_activation_;
     }
     return marked;
+}
+
+NavigationFrame NavigationMarks::resolve_frame(std::string_view target_url_text,
+                                               std::optional<std::size_t> child_frames) {
+    const auto now = clock_();
+    std::erase_if(frame_targets_,
+                  [now](const auto& target) { return now - target.at > frame_target_lifetime; });
+    const auto reported =
+        std::ranges::find(frame_targets_, target_url_text, &ReportedFrameTarget::url);
+    if (reported != frame_targets_.end()) {
+        frame_targets_.erase(reported);
+        return NavigationFrame::sub;
+    }
+    return child_frames == 0 ? NavigationFrame::top : NavigationFrame::unknown;
 }
 
 } // namespace palvenor

@@ -9,8 +9,10 @@
 
 namespace palvenor {
 
-// Which frame a navigation replaces the document of.
-enum class NavigationFrame { top, sub };
+// Which frame a navigation replaces the document of: the top frame, a
+// sub-frame, or one the backend cannot tell (which gets the answer that is
+// right for neither: nothing opens, no frame's own document is let in).
+enum class NavigationFrame { top, sub, unknown };
 
 // Who started a navigation: the user (a click, a key) or the page on its own.
 enum class NavigationInitiator { user, page };

@@ -40,8 +40,10 @@ using OpenUrlFunction = std::function<std::expected<void, std::string>(const Ope
 // (about:blank, about:srcdoc). A web link to any other host that the top frame
 // follows is handed to the system opener instead and refused, as far as the
 // launch limiter lets the page launch the browser; the same link in a
-// sub-frame (an embedded player, a map) is refused silently. Every other kind
-// of target is refused. Copies share one limiter.
+// sub-frame (an embedded player, a map), or in a frame the backend cannot
+// tell, is refused silently. Every other kind of target is refused, a frame's
+// own document in the top frame or in a frame that cannot be told included.
+// Copies share one limiter.
 class NavigationPolicy {
 public:
     NavigationPolicy(ServiceHost service_host, OpenUrlFunction open_url,

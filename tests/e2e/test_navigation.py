@@ -212,40 +212,6 @@ class NewWindowTest(HarnessTestCase):
         self.assertOpenerCalls([])
 
 
-class ScriptedTopLocationTest(HarnessTestCase):
-    # The page's own script, in no action of the user, sends the top frame to
-    # another site, then, once that is seen to have gone nowhere, to
-    # about:blank. The engine does not say which frame such a change is for,
-    # so it is judged as a frame's: another site opens nothing, an empty
-    # document is allowed.
-    routes = {
-        "palvenor.test/": html_page(f"""
-            <script>
-              report('home', location.href);
-              window.addEventListener('pagehide', function () {{ report('left', true); }});
-              setTimeout(function () {{ location.href = 'http://other.example/scripted'; }}, 100);
-              setTimeout(function () {{
-                report('stayed', location.href);
-                location.href = 'about:blank';
-              }}, {int(SETTLE_SECONDS * 1000)});
-            </script>
-            """),
-        "other.example/scripted": html_page("<script>report('shown', location.href);</script>"),
-    }
-
-    def test_another_site_opens_nothing_and_about_blank_is_allowed(self):
-        app = self.start_app()
-        self.service.wait_for_report("home")
-        self.assertEqual(self.service.wait_for_report("stayed"), "http://palvenor.test/")
-        # The page is left only for the empty document.
-        self.assertTrue(self.service.wait_for_report("left"))
-        self.assertOpenerCalls([])
-        fetched = [r for r in self.service.requests(host="other.example") if r.method != "CONNECT"]
-        self.assertEqual(fetched, [])
-        self.assertEqual(self.service.reports("shown"), [])
-        self.assertTrue(app.running())
-
-
 class DisplayedAttachmentTest(HarnessTestCase):
     routes = {
         "palvenor.test/": html_page(

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ TEST(NavigationMarks, ReadsTheMarksOfThePageScriptAndNothingElse) {
     const auto sub = parse_navigation_mark(R"({"activation":"sub"})");
     ASSERT_TRUE(sub.has_value());
     EXPECT_EQ(std::get<UserActivation>(*sub).frame, NavigationFrame::sub);
+    const auto frame = parse_navigation_mark(R"({"frame":"about:srcdoc"})");
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(std::get<FrameTarget>(*frame).url, "about:srcdoc");
 
-    for (const char* text : {"", "[]", "null", R"({"link":1})", R"({"link":"x","download":2})",
-                             R"({"activation":"middle"})", R"({"other":"x"})", "{"}) {
+    for (const char* text :
+         {"", "[]", "null", R"({"link":1})", R"({"link":"x","download":2})",
+          R"({"activation":"middle"})", R"({"other":"x"})", R"({"frame":null})", "{"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parse_navigation_mark(text).has_value());
     }
@@ -43,12 +48,12 @@ TEST(NavigationMarks, TellTheFrameTheInitiatorAndDownloads) {
     const std::string other = "https://other.example/file.csv";
     const FollowedLink plain_link{other, std::nullopt};
     const std::vector<ClassifyCase> cases{
-        {"nothing known is a sub-frame's", {}, {other}, sub, page, std::nullopt},
+        {"nothing known leaves the frame unknown", {}, {other}, unknown, page, std::nullopt},
         {"a followed link is the top frame's", {plain_link}, {other}, top, page, std::nullopt},
         {"a link to another URL says nothing",
          {FollowedLink{"https://x.example/", ""}},
          {other},
-         sub,
+         unknown,
          page,
          std::nullopt},
         {"a download link of any host",
@@ -91,7 +96,7 @@ TEST(NavigationMarks, TellTheFrameTheInitiatorAndDownloads) {
         {"an activation says nothing of the page's own navigation",
          {UserActivation{top}},
          {other, false},
-         sub,
+         unknown,
          page,
          std::nullopt},
     };
@@ -113,9 +118,9 @@ TEST(NavigationMarks, ALinkMarkCountsForTheNextActionOnly) {
     NavigationMarks marks;
     marks.add(FollowedLink{"https://other.example/", "a.bin"});
     // The page cancelled that click; the next action is another one.
-    EXPECT_EQ(marks.classify({"https://palvenor.org/"}).request.frame, NavigationFrame::sub);
+    EXPECT_EQ(marks.classify({"https://palvenor.org/"}).request.frame, NavigationFrame::unknown);
     const auto later = marks.classify({"https://other.example/"});
-    EXPECT_EQ(later.request.frame, NavigationFrame::sub);
+    EXPECT_EQ(later.request.frame, NavigationFrame::unknown);
     EXPECT_EQ(later.download_name, std::nullopt);
 }
 
@@ -142,6 +147,69 @@ TEST(NavigationMarks, EveryActivationIsANewUserActionThatItsNavigationsShare) {
     const auto other = other_view.classify({"https://other.example/", true}).request.user_action;
     EXPECT_NE(other, first);
     EXPECT_NE(other, second);
+}
+
+struct ResolveCase {
+    const char* name;
+    std::vector<std::string> reported_frame_targets;
+    std::optional<std::size_t> child_frames;
+    NavigationFrame expected;
+};
+
+TEST(NavigationMarks, AScriptsNavigationIsAFramesWhenAFrameWasGivenItsTarget) {
+    using enum NavigationFrame;
+    const std::string target = "https://other.example/next";
+    const std::vector<ResolveCase> cases{
+        {"no frame at all: the top frame's", {}, 0, top},
+        {"frames, none given the target: not known", {}, 2, unknown},
+        {"no answer from the top frame: not known", {}, std::nullopt, unknown},
+        {"a frame made or moved to the target", {target}, 1, sub},
+        // The frame was made and removed in the same task.
+        {"a frame given the target, gone since", {target}, 0, sub},
+        {"a frame given another target", {"https://other.example/"}, 0, top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationMarks marks;
+        for (const auto& url : c.reported_frame_targets) {
+            marks.add(FrameTarget{url});
+        }
+        EXPECT_EQ(marks.resolve_frame(target, c.child_frames), c.expected);
+    }
+}
+
+TEST(NavigationMarks, AFrameTargetCountsOnceAndNotForLong) {
+    std::chrono::steady_clock::time_point now{};
+    NavigationMarks marks([&now] { return now; });
+    marks.add(FrameTarget{"about:blank"});
+    marks.add(FrameTarget{"about:blank"});
+    marks.add(FrameTarget{"https://video.example/"});
+    // Two frames emptied: each of their navigations takes one report.
+    EXPECT_EQ(marks.resolve_frame("about:blank", 2), NavigationFrame::sub);
+    EXPECT_EQ(marks.resolve_frame("about:blank", 2), NavigationFrame::sub);
+    // Then the top frame's own, or another frame's: not known.
+    EXPECT_EQ(marks.resolve_frame("about:blank", 2), NavigationFrame::unknown);
+    // The player's frame was never asked about (its load went ahead without
+    // a question): a little later its report still counts, much later not.
+    now += frame_target_lifetime;
+    marks.add(FrameTarget{"https://maps.example/"});
+    EXPECT_EQ(marks.resolve_frame("https://video.example/", 1), NavigationFrame::sub);
+    marks.add(FrameTarget{"https://video.example/"});
+    now += std::chrono::milliseconds(1);
+    EXPECT_EQ(marks.resolve_frame("https://video.example/", 1), NavigationFrame::sub);
+    now += frame_target_lifetime;
+    EXPECT_EQ(marks.resolve_frame("https://maps.example/", 0), NavigationFrame::top);
+}
+
+TEST(NavigationMarks, AFloodOfFrameTargetsKeepsTheLatest) {
+    NavigationMarks marks;
+    marks.add(FrameTarget{"https://first.example/"});
+    for (int i = 0; i < 64; ++i) {
+        marks.add(FrameTarget{"https://noise.example/"});
+    }
+    marks.add(FrameTarget{"https://last.example/"});
+    EXPECT_EQ(marks.resolve_frame("https://first.example/", 0), NavigationFrame::top);
+    EXPECT_EQ(marks.resolve_frame("https://last.example/", 0), NavigationFrame::sub);
 }
 
 } // namespace

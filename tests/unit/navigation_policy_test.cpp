@@ -111,30 +111,37 @@ TEST(NavigationPolicy, DecidesAndOpensExactlyWhatItShould) {
 
 struct FrameCase {
     const char* target;
-    bool allowed;
+    bool allowed_in_sub_frame;
+    // In a frame the backend cannot tell: only what any frame may show.
+    bool allowed_in_unknown_frame;
 };
 
 TEST(NavigationPolicy, ASubFrameShowsItsOwnDocumentsAndOpensNothing) {
     const std::vector<FrameCase> cases{
-        {"https://palvenor.org/embed", true},
-        {"https://a.palvenor.org/embed", true},
-        {"about:blank", true},
-        {"about:blank#top", true},
-        {"about:srcdoc", true},
+        {"https://palvenor.org/embed", true, true},
+        {"https://a.palvenor.org/embed", true, true},
+        // A frame's own documents, which would empty the service's page in
+        // the top frame.
+        {"about:blank", true, false},
+        {"about:blank#top", true, false},
+        {"about:srcdoc", true, false},
         // Another host's frame (a player, a map) is refused and never opened.
-        {"https://video.example/embed/1", false},
-        {"http://maps.example/", false},
-        {"about:config", false},
-        {"data:text/html,<p>hi</p>", false},
-        {"blob:https://palvenor.org/0f6c9a1e", false},
-        {"ftp://palvenor.org/file", false},
+        {"https://video.example/embed/1", false, false},
+        {"http://maps.example/", false, false},
+        {"about:config", false, false},
+        {"data:text/html,<p>hi</p>", false, false},
+        {"blob:https://palvenor.org/0f6c9a1e", false, false},
+        {"ftp://palvenor.org/file", false, false},
     };
     for (const auto initiator : {NavigationInitiator::user, NavigationInitiator::page}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.target);
             RecordingOpener opener;
             const NavigationPolicy policy(service_host("https://palvenor.org/"), opener.function());
-            EXPECT_EQ(policy(*Url::parse(c.target), NavigationFrame::sub, initiator), c.allowed);
+            EXPECT_EQ(policy(*Url::parse(c.target), NavigationFrame::sub, initiator),
+                      c.allowed_in_sub_frame);
+            EXPECT_EQ(policy(*Url::parse(c.target), NavigationFrame::unknown, initiator),
+                      c.allowed_in_unknown_frame);
             EXPECT_TRUE(opener.requests.empty());
         }
     }
