@@ -42,9 +42,10 @@ GObjectPtr<GdkPixbuf> window_icon_pixbuf(const WindowIcon& icon) {
 class GtkPlatform final : public Platform {
 public:
     GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options,
-                std::unique_ptr<SandboxCheck> sandbox_check)
+                HardwareAcceleration acceleration, std::unique_ptr<SandboxCheck> sandbox_check)
         : app_(std::move(app))
         , options_(std::move(options))
+        , acceleration_(acceleration)
         , sandbox_check_(std::move(sandbox_check)) {
         start_network_work();
     }
@@ -147,13 +148,14 @@ private:
         auto& context = storage == WebsiteDataStorage::persistent ? persistent_ : ephemeral_;
         if (!context) {
             context = std::make_unique<WebContext>(storage, options_.identifier,
-                                                   options_.mock_capture_devices);
+                                                   options_.mock_capture_devices, acceleration_);
         }
         return *context;
     }
 
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
+    HardwareAcceleration acceleration_;
     std::unique_ptr<SandboxCheck> sandbox_check_;
     std::function<void()> on_ready_;
     std::function<void()> on_quit_request_;
@@ -171,7 +173,9 @@ namespace palvenor {
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
     // First, while no other thread runs: it may set the engine's environment.
-    gtk::suit_compositing_to_machine();
+    const auto acceleration = gtk::suit_compositing_to_machine(
+        options.composite_while_moving ? HardwareAcceleration::while_moving
+                                       : HardwareAcceleration::never);
     // Runs while GTK starts and the window is made (see require_sandbox).
     auto sandbox_check = engine_runs_bubblewrap() ? std::make_unique<SandboxCheck>() : nullptr;
     // Names the windows' class after the application, as its desktop file expects.
@@ -196,7 +200,8 @@ make_platform(const PlatformOptions& options) {
     if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }
-    return std::make_unique<gtk::GtkPlatform>(std::move(app), options, std::move(sandbox_check));
+    return std::make_unique<gtk::GtkPlatform>(std::move(app), options, acceleration,
+                                              std::move(sandbox_check));
 }
 
 } // namespace palvenor
