@@ -6,8 +6,10 @@ Every program loads the page of ../shared/bench-site/ (beside the repository)
 from the local fixture service, which plays the service's host through
 http_proxy as in the end-to-end tests, each run under an Xvfb display of its
 own. The peers are the program as built, the program with compositing forced
-on and off, a bare WebKitGTK window with and without the engine's web-process
-sandbox in both compositing modes, and Chromium's --app window. Beside them,
+on and off, the program that composites only while the page moves (it starts
+painting without), a bare WebKitGTK window with and without the engine's
+web-process sandbox in both compositing modes, and Chromium's --app window.
+Beside them,
 the shipped program as a user starts it (its home page at a loopback address,
 no proxy: bench/palvenor-loopback) runs with the bare sandboxed window and
 Chromium loading that same address directly; each of these is compared with
@@ -52,8 +54,8 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, TEST_PROGRAM,  # noqa: E402
-                            built_programs, loopback_home_url)
+from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, SWITCHING_PROGRAM,  # noqa: E402
+                            TEST_PROGRAM, built_programs, loopback_home_url)
 from table import ratio, row  # noqa: E402
 from harness import FixtureService, Home, Response, Session  # noqa: E402
 
@@ -296,6 +298,9 @@ def direct_peers(build_dir):
 def make_peers(arguments):
     bare = arguments.build_dir / BARE_WEBVIEW
     peers = program_peers(arguments.build_dir / TEST_PROGRAM, "palvenor", machine_mode())
+    # Compositing only while the page moves: it starts painting without.
+    peers.insert(1, Peer("palvenor, switching", [arguments.build_dir / SWITCHING_PROGRAM],
+                         mode="off"))
     if arguments.compare:
         peers += program_peers(arguments.compare / TEST_PROGRAM, "earlier",
                                arguments.compare_mode)
@@ -417,10 +422,12 @@ def print_table(peers):
         chromium = next((other for other in section if "chromium" in other.name), None)
         bare = next((other for other in section
                      if "bare + sandbox" in other.name and other.mode == peer.mode), None)
-        return chromium, bare
+        shipped = next((other for other in section if "(as built)" in other.name
+                        or "(shipped)" in other.name), None)
+        return chromium, bare, shipped
 
     print("\nRatios: × Chromium --app / × the bare sandboxed window in the same compositing "
-          "mode (lower is better)")
+          "mode / × the program as built, loading as it does (lower is better)")
     print(heading)
     for peer in peers:
         cells = ["/".join(ratio(median(peer, runs, value),
@@ -442,7 +449,8 @@ def main():
                         help="the compositing mode of the earlier program as built")
     arguments = parser.parse_args()
 
-    if not built_programs(arguments.build_dir, TEST_PROGRAM, BARE_WEBVIEW, LOOPBACK_PROGRAM):
+    if not built_programs(arguments.build_dir, TEST_PROGRAM, SWITCHING_PROGRAM, BARE_WEBVIEW,
+                          LOOPBACK_PROGRAM):
         return 1
     if not SITE.is_dir():
         print(f"missing {SITE}: the benchmark's page lies beside the repository",
