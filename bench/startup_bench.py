@@ -58,6 +58,7 @@ from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, SWITCHING_PROGRAM,  
                             TEST_PROGRAM, built_programs, loopback_home_url)
 from table import ratio, row  # noqa: E402
 from harness import FixtureService, Home, Response, Session  # noqa: E402
+from harness.screen_column import ALL_PLANES, Z_PIXMAP, XImage  # noqa: E402
 
 # CI and the developers' machines keep the shared folder beside the clone, or
 # beside the folder of its work trees.
@@ -129,24 +130,9 @@ def revalidated(body, content_type):
 
 # -- the screen probe ---------------------------------------------------------
 
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
-                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
-                ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
-                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
-
-
 class ScreenProbe:
     """Looks for the top bar's colour in a few columns of the screen, which any
     window of the programs, centred or at the origin, crosses."""
-
-    ALL_PLANES = 0xFFFFFFFF
-    Z_PIXMAP = 2
 
     def __init__(self, display_name):
         self._x = ctypes.CDLL(ctypes.util.find_library("X11"))
@@ -154,7 +140,7 @@ class ScreenProbe:
         self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self._x.XDefaultRootWindow.restype = ctypes.c_ulong
         self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self._x.XGetImage.restype = ctypes.POINTER(_XImage)
+        self._x.XGetImage.restype = ctypes.POINTER(XImage)
         self._x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
                                       ctypes.c_ulong, ctypes.c_int]
@@ -167,7 +153,7 @@ class ScreenProbe:
     def shows_top_bar(self, columns=(400, 800, 1200), height=1200, tolerance=2):
         for column in columns:
             image = self._x.XGetImage(self._display, self._root, column, 0, 1, height,
-                                      self.ALL_PLANES, self.Z_PIXMAP)
+                                      ALL_PLANES, Z_PIXMAP)
             if not image:
                 continue
             try:
