@@ -6,10 +6,12 @@ while the mode switches: the page is a stack of bands, each of one colour of
 its own, so every read tells which part of the page the view shows, or that
 it shows something that is no part of it. The page tells each switch through
 the (-webkit-transform-3d) media query, which holds only while the view
-composites. Runs the test program built to switch (palvenor-e2e-switching);
-on a machine with a GPU the view always composites and the test is skipped."""
+composites. A compositing mode that the user sets wins over the switching.
+Runs the test program built to switch (palvenor-e2e-switching); on a machine
+with a GPU the view always composites and the tests are skipped."""
 
 import threading
+import time
 import unittest
 from pathlib import Path
 
@@ -19,6 +21,8 @@ from harness.screen_column import ScreenColumn
 BANDS = 240
 BAND_HEIGHT = 50
 WHEEL_CLICKS = 40
+# Past the warm-up and the quiet period after a short scroll, had either come.
+MOVING_AND_SETTLED = 3.5
 
 
 def band_colour(band):
@@ -92,10 +96,13 @@ class CompositingSwitchTest(HarnessTestCase):
         if has_render_node():
             self.skipTest("this machine has a render node: the view composites for good")
         super().setUp()
-        switching = program_path().with_name("palvenor-e2e-switching")
-        if not switching.exists():
-            self.skipTest(f"{switching} is not built")
-        self.app = self.start_app([switching])
+        self.program = program_path().with_name("palvenor-e2e-switching")
+        if not self.program.exists():
+            self.skipTest(f"{self.program} is not built")
+
+    def start_switching(self, environment=None):
+        """Starts the switching program; its window focused, the column of its view ready."""
+        self.app = self.start_app([self.program], environment)
         view = self.service.wait_for_report("view")
         window = self.x.wait_for_window(name="^Palvenor$")
         geometry = self.focused_window_geometry(window)
@@ -106,6 +113,10 @@ class CompositingSwitchTest(HarnessTestCase):
         self.column = ScreenColumn(self.session.display, self.centre[0], bottom - view["height"],
                                    bottom)
         self.addCleanup(self.column.close)
+
+    def wheel(self, clicks):
+        self.x._run("xdotool", "mousemove", str(self.centre[0]), str(self.centre[1]), "click",
+                    "--repeat", str(clicks), "--delay", "30", "5", timeout=30)
 
     def mode_reports(self):
         return [report.value for report in self.service.reports("mode")]
@@ -123,6 +134,7 @@ class CompositingSwitchTest(HarnessTestCase):
         self.assertEqual(blank, 0, f"{blank} of {len(shown)} reads {what} showed no page")
 
     def test_no_blank_or_stale_frame_while_the_mode_switches(self):
+        self.start_switching()
         # At rest: painted at first, the view composites once a second after the
         # load and paints again a second later, the page never moving.
         watch = ColumnWatch(self.column)
@@ -137,8 +149,7 @@ class CompositingSwitchTest(HarnessTestCase):
         # Scrolling: the wheel makes it composite; once still, it paints again.
         before = len(self.mode_reports())
         watch = ColumnWatch(self.column)
-        self.x._run("xdotool", "mousemove", str(self.centre[0]), str(self.centre[1]), "click",
-                    "--repeat", str(WHEEL_CLICKS), "--delay", "30", "5", timeout=30)
+        self.wheel(WHEEL_CLICKS)
         self.wait_for_mode(True, before)
         painted = self.wait_for_mode(False, before)
         shown = watch.stop()
@@ -148,6 +159,14 @@ class CompositingSwitchTest(HarnessTestCase):
         self.assertGreater(shown[-1], 0, "the page did not scroll")
         self.assertEqual(shown[-1], painted["y"], "the view shows another part than the page")
 
+    def test_the_users_choice_of_compositing_wins(self):
+        # With the engine's compositing chosen, the view composites from the
+        # first frame and never switches: not at the warm-up, nor after a scroll.
+        # (Compositing turned off by the user the engine enforces itself.)
+        self.start_switching({"WEBKIT_DISABLE_COMPOSITING_MODE": "0"})
+        self.wheel(10)
+        time.sleep(MOVING_AND_SETTLED)
+        self.assertEqual([mode["composited"] for mode in self.mode_reports()], [True])
 
 if __name__ == "__main__":
     unittest.main()
