@@ -345,7 +345,8 @@ def medians(peer, page):
 
 def print_table(peers, page):
     width = max(len(peer.name) for peer in peers) + 2
-    columns = [max(len(title), 9) + 2 for title in COLUMNS]
+    # Wide enough for a cell of three ratios.
+    columns = [max(len(title), 14) + 2 for title in COLUMNS]
     heading = f"{'program':<{width}}" + "".join(
         f"{title:>{column}}" for title, column in zip(COLUMNS, columns))
     table = {peer.name: medians(peer, page) for peer in peers}

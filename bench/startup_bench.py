@@ -39,8 +39,6 @@ usage: python3 bench/startup_bench.py BUILD_DIR [--rounds N] [--only WORD...]
 """
 
 import argparse
-import ctypes
-import ctypes.util
 import hashlib
 import os
 import shutil
@@ -58,7 +56,7 @@ from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, SWITCHING_PROGRAM,  
                             TEST_PROGRAM, built_programs, loopback_home_url)
 from table import ratio, row  # noqa: E402
 from harness import FixtureService, Home, Response, Session  # noqa: E402
-from harness.screen_column import ALL_PLANES, Z_PIXMAP, XImage  # noqa: E402
+from harness.screen_column import ScreenColumn  # noqa: E402
 
 # CI and the developers' machines keep the shared folder beside the clone, or
 # beside the folder of its work trees.
@@ -134,46 +132,25 @@ class ScreenProbe:
     """Looks for the top bar's colour in a few columns of the screen, which any
     window of the programs, centred or at the origin, crosses."""
 
-    def __init__(self, display_name):
-        self._x = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self._x.XOpenDisplay.restype = ctypes.c_void_p
-        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self._x.XGetImage.restype = ctypes.POINTER(XImage)
-        self._x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                      ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                      ctypes.c_ulong, ctypes.c_int]
-        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self._display = self._x.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise RuntimeError(f"cannot open display {display_name}")
-        self._root = self._x.XDefaultRootWindow(self._display)
+    def __init__(self, display_name, columns=(400, 800, 1200), height=1200):
+        self._columns = [ScreenColumn(display_name, x, 0, height) for x in columns]
 
-    def shows_top_bar(self, columns=(400, 800, 1200), height=1200, tolerance=2):
-        for column in columns:
-            image = self._x.XGetImage(self._display, self._root, column, 0, 1, height,
-                                      ALL_PLANES, Z_PIXMAP)
-            if not image:
-                continue
+    def shows_top_bar(self, tolerance=2):
+        for column in self._columns:
             try:
-                line = image.contents.bytes_per_line
-                data = image.contents.data
-                matching = 0
-                for row in range(height):
-                    # 32 bits per pixel, blue first.
-                    pixel = (data[row * line + 2], data[row * line + 1], data[row * line])
-                    if all(abs(a - b) <= tolerance for a, b in zip(pixel, TOP_BAR)):
-                        matching += 1
-                # The bar is tens of pixels tall; a stray pixel is not the page.
-                if matching >= 16:
-                    return True
-            finally:
-                image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
+                pixels = column.read()
+            except RuntimeError:
+                continue
+            matching = sum(1 for pixel in pixels
+                           if all(abs(a - b) <= tolerance for a, b in zip(pixel, TOP_BAR)))
+            # The bar is tens of pixels tall; a stray pixel is not the page.
+            if matching >= 16:
+                return True
         return False
 
     def close(self):
-        self._x.XCloseDisplay(self._display)
+        for column in self._columns:
+            column.close()
 
 
 # -- the processes ------------------------------------------------------------

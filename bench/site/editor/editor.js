@@ -5,7 +5,7 @@
 // the typing at its cursor.
 (function () {
   'use strict'
-  const FUNCTIONS = 60
+  const FUNCTIONS = 50
 
   function source () {
     const lines = ['"""Invoices, their lines and the reports made of them."""', '',
