@@ -182,6 +182,10 @@ def make_peers(build_dir, only):
     peers = [
         Peer("palvenor (as built)", [program], mode=machine_mode()),
         Peer("palvenor, switching", [build_dir / SWITCHING_PROGRAM], mode="switching"),
+        # Without the engine's overlay scrollbar, whose fade after each scroll
+        # keeps a composited view busy.
+        Peer("palvenor, switching, no overlay scrollbar", [build_dir / SWITCHING_PROGRAM],
+             {"GTK_OVERLAY_SCROLLING": "0"}, "switching"),
         Peer("palvenor, compositing on", [program], COMPOSITING_ON, "on"),
         Peer("palvenor, compositing on, CPU painting", [program], COMPOSITING_CPU, "on"),
         Peer("palvenor, compositing off", [program], COMPOSITING_OFF, "off"),
@@ -401,10 +405,11 @@ def main():
 
     modules = install_applications(arguments.build_dir)
     peers, chromium_note = make_peers(arguments.build_dir, arguments.only)
-    print(f"In use: {', '.join(arguments.pages)}, {arguments.rounds} rounds × 1 start per "
-          f"program: {WHEEL_CLICKS} wheel clicks every {WHEEL_DELAY_MS} ms, a page-driven "
-          f"scroll, {arguments.keys} keys every {TYPING_DELAY_MS} ms; the program's "
-          f"compositing on this machine: {machine_mode()}.")
+    if arguments.pages:
+        print(f"In use: {', '.join(arguments.pages)}, {arguments.rounds} rounds × 1 start per "
+              f"program: {WHEEL_CLICKS} wheel clicks every {WHEEL_DELAY_MS} ms, a page-driven "
+              f"scroll, {arguments.keys} keys every {TYPING_DELAY_MS} ms; the program's "
+              f"compositing on this machine: {machine_mode()}.")
     if chromium_note:
         print(chromium_note)
     service = FixtureService(page_routes(modules))
