@@ -381,8 +381,9 @@ def print_sessions(sessions, minutes):
     chromium = next((cpu for name, (cpu, _) in sessions.items() if "chromium" in name), None)
     print(f"\nA session of {minutes:g} minutes in the editor (reading, wheel scrolling, typing), "
           "one after the other: processor time of all the program's processes")
+    width = max(len(name) for name in sessions) + 2
     for name, (cpu, elapsed) in sessions.items():
-        print(f"{name:<34}{cpu:>8.1f} s  {cpu / elapsed:>6.3f} cores  × Chromium "
+        print(f"{name:<{width}}{cpu:>8.1f} s  {cpu / elapsed:>6.3f} cores  × Chromium "
               f"{ratio(cpu, chromium)}")
 
 
