@@ -5,6 +5,8 @@ import sys
 from pathlib import Path
 
 TEST_PROGRAM = Path("src") / "palvenor-e2e"
+# The test program that, without a GPU, composites while the page moves.
+SWITCHING_PROGRAM = Path("src") / "palvenor-e2e-switching"
 BARE_WEBVIEW = Path("bench") / "bare_webview"
 # The shipped program with its home page at a loopback address, and that address.
 LOOPBACK_PROGRAM = Path("bench") / "palvenor-loopback"

@@ -6,8 +6,10 @@ Every program loads the page of ../shared/bench-site/ (beside the repository)
 from the local fixture service, which plays the service's host through
 http_proxy as in the end-to-end tests, each run under an Xvfb display of its
 own. The peers are the program as built, the program with compositing forced
-on and off, a bare WebKitGTK window with and without the engine's web-process
-sandbox in both compositing modes, and Chromium's --app window. Beside them,
+on and off, the program that composites only while the page moves (it starts
+painting without), a bare WebKitGTK window with and without the engine's
+web-process sandbox in both compositing modes, and Chromium's --app window.
+Beside them,
 the shipped program as a user starts it (its home page at a loopback address,
 no proxy: bench/palvenor-loopback) runs with the bare sandboxed window and
 Chromium loading that same address directly; each of these is compared with
@@ -37,8 +39,6 @@ usage: python3 bench/startup_bench.py BUILD_DIR [--rounds N] [--only WORD...]
 """
 
 import argparse
-import ctypes
-import ctypes.util
 import hashlib
 import os
 import shutil
@@ -52,10 +52,11 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
-from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, TEST_PROGRAM,  # noqa: E402
-                            built_programs, loopback_home_url)
+from built_programs import (BARE_WEBVIEW, LOOPBACK_PROGRAM, SWITCHING_PROGRAM,  # noqa: E402
+                            TEST_PROGRAM, built_programs, loopback_home_url)
 from table import ratio, row  # noqa: E402
 from harness import FixtureService, Home, Response, Session  # noqa: E402
+from harness.screen_column import ScreenColumn  # noqa: E402
 
 # CI and the developers' machines keep the shared folder beside the clone, or
 # beside the folder of its work trees.
@@ -127,65 +128,29 @@ def revalidated(body, content_type):
 
 # -- the screen probe ---------------------------------------------------------
 
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
-                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
-                ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
-                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
-
-
 class ScreenProbe:
     """Looks for the top bar's colour in a few columns of the screen, which any
     window of the programs, centred or at the origin, crosses."""
 
-    ALL_PLANES = 0xFFFFFFFF
-    Z_PIXMAP = 2
+    def __init__(self, display_name, columns=(400, 800, 1200), height=1200):
+        self._columns = [ScreenColumn(display_name, x, 0, height) for x in columns]
 
-    def __init__(self, display_name):
-        self._x = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self._x.XOpenDisplay.restype = ctypes.c_void_p
-        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self._x.XGetImage.restype = ctypes.POINTER(_XImage)
-        self._x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                      ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                      ctypes.c_ulong, ctypes.c_int]
-        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self._display = self._x.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise RuntimeError(f"cannot open display {display_name}")
-        self._root = self._x.XDefaultRootWindow(self._display)
-
-    def shows_top_bar(self, columns=(400, 800, 1200), height=1200, tolerance=2):
-        for column in columns:
-            image = self._x.XGetImage(self._display, self._root, column, 0, 1, height,
-                                      self.ALL_PLANES, self.Z_PIXMAP)
-            if not image:
-                continue
+    def shows_top_bar(self, tolerance=2):
+        for column in self._columns:
             try:
-                line = image.contents.bytes_per_line
-                data = image.contents.data
-                matching = 0
-                for row in range(height):
-                    # 32 bits per pixel, blue first.
-                    pixel = (data[row * line + 2], data[row * line + 1], data[row * line])
-                    if all(abs(a - b) <= tolerance for a, b in zip(pixel, TOP_BAR)):
-                        matching += 1
-                # The bar is tens of pixels tall; a stray pixel is not the page.
-                if matching >= 16:
-                    return True
-            finally:
-                image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
+                pixels = column.read()
+            except RuntimeError:
+                continue
+            matching = sum(1 for pixel in pixels
+                           if all(abs(a - b) <= tolerance for a, b in zip(pixel, TOP_BAR)))
+            # The bar is tens of pixels tall; a stray pixel is not the page.
+            if matching >= 16:
+                return True
         return False
 
     def close(self):
-        self._x.XCloseDisplay(self._display)
+        for column in self._columns:
+            column.close()
 
 
 # -- the processes ------------------------------------------------------------
@@ -296,6 +261,9 @@ def direct_peers(build_dir):
 def make_peers(arguments):
     bare = arguments.build_dir / BARE_WEBVIEW
     peers = program_peers(arguments.build_dir / TEST_PROGRAM, "palvenor", machine_mode())
+    # Compositing only while the page moves: it starts painting without.
+    peers.insert(1, Peer("palvenor, switching", [arguments.build_dir / SWITCHING_PROGRAM],
+                         mode="off"))
     if arguments.compare:
         peers += program_peers(arguments.compare / TEST_PROGRAM, "earlier",
                                arguments.compare_mode)
@@ -417,10 +385,12 @@ def print_table(peers):
         chromium = next((other for other in section if "chromium" in other.name), None)
         bare = next((other for other in section
                      if "bare + sandbox" in other.name and other.mode == peer.mode), None)
-        return chromium, bare
+        shipped = next((other for other in section if "(as built)" in other.name
+                        or "(shipped)" in other.name), None)
+        return chromium, bare, shipped
 
     print("\nRatios: × Chromium --app / × the bare sandboxed window in the same compositing "
-          "mode (lower is better)")
+          "mode / × the program as built, loading as it does (lower is better)")
     print(heading)
     for peer in peers:
         cells = ["/".join(ratio(median(peer, runs, value),
@@ -442,7 +412,8 @@ def main():
                         help="the compositing mode of the earlier program as built")
     arguments = parser.parse_args()
 
-    if not built_programs(arguments.build_dir, TEST_PROGRAM, BARE_WEBVIEW, LOOPBACK_PROGRAM):
+    if not built_programs(arguments.build_dir, TEST_PROGRAM, SWITCHING_PROGRAM, BARE_WEBVIEW,
+                          LOOPBACK_PROGRAM):
         return 1
     if not SITE.is_dir():
         print(f"missing {SITE}: the benchmark's page lies beside the repository",

@@ -111,6 +111,9 @@ struct PlatformOptions {
     WindowIcon window_icon;
     // The engine's mock camera and microphone instead of real devices (tests).
     bool mock_capture_devices = false;
+    // Where a machine has no GPU, web views composite while their page moves
+    // instead of never (Linux).
+    bool composite_while_moving = false;
     // The host that the first window will load from, if known: the platform
     // may start its network work for it while the window is still to be made.
     std::string first_host = {};

@@ -5,6 +5,10 @@
 #define PALVENOR_MOCK_CAPTURE_DEVICES 0
 #endif
 
+#ifndef PALVENOR_COMPOSITE_WHILE_MOVING
+#define PALVENOR_COMPOSITE_WHILE_MOVING 0
+#endif
+
 #ifndef PALVENOR_APPLICATION_ID
 #define PALVENOR_APPLICATION_ID ""
 #endif
@@ -23,6 +27,7 @@ const BuildSettings build_settings{
     .mock_capture_devices = PALVENOR_MOCK_CAPTURE_DEVICES != 0,
     .application_id = PALVENOR_APPLICATION_ID,
     .locale_folder = PALVENOR_LOCALE_FOLDER_TEXT,
+    .composite_while_moving = PALVENOR_COMPOSITE_WHILE_MOVING != 0,
 };
 
 } // namespace palvenor

@@ -42,9 +42,10 @@ GObjectPtr<GdkPixbuf> window_icon_pixbuf(const WindowIcon& icon) {
 class GtkPlatform final : public Platform {
 public:
     GtkPlatform(GObjectPtr<GtkApplication> app, PlatformOptions options,
-                std::unique_ptr<SandboxCheck> sandbox_check)
+                HardwareAcceleration acceleration, std::unique_ptr<SandboxCheck> sandbox_check)
         : app_(std::move(app))
         , options_(std::move(options))
+        , acceleration_(acceleration)
         , sandbox_check_(std::move(sandbox_check))
         , quit_signals_([this] { request_quit(); }) {
         // The watch is there: a quit signal that came while the platform was
@@ -177,13 +178,14 @@ private:
         auto& context = storage == WebsiteDataStorage::persistent ? persistent_ : ephemeral_;
         if (!context) {
             context = std::make_unique<WebContext>(storage, options_.identifier,
-                                                   options_.mock_capture_devices);
+                                                   options_.mock_capture_devices, acceleration_);
         }
         return *context;
     }
 
     GObjectPtr<GtkApplication> app_;
     PlatformOptions options_;
+    HardwareAcceleration acceleration_;
     std::unique_ptr<SandboxCheck> sandbox_check_;
     bool awaiting_sandbox_check_ = false;
     const QuitSignalWatch quit_signals_;
@@ -203,7 +205,9 @@ namespace palvenor {
 std::expected<std::unique_ptr<Platform>, std::string>
 make_platform(const PlatformOptions& options) {
     // First, while no other thread runs: it may set the engine's environment.
-    gtk::suit_compositing_to_machine();
+    const auto acceleration = gtk::suit_compositing_to_machine(
+        options.composite_while_moving ? HardwareAcceleration::while_moving
+                                       : HardwareAcceleration::never);
     // Until the platform watches them, a quit signal waits instead of ending
     // the process; the threads started meanwhile never take one.
     hold_quit_signals();
@@ -231,7 +235,8 @@ make_platform(const PlatformOptions& options) {
     if (auto icon = gtk::window_icon_pixbuf(options.window_icon)) {
         gtk_window_set_default_icon(icon.get());
     }
-    return std::make_unique<gtk::GtkPlatform>(std::move(app), options, std::move(sandbox_check));
+    return std::make_unique<gtk::GtkPlatform>(std::move(app), options, acceleration,
+                                              std::move(sandbox_check));
 }
 
 } // namespace palvenor

@@ -35,11 +35,12 @@ void answer_scheme_request(WebKitURISchemeRequest* request, gpointer scheme_name
 } // namespace
 
 WebContext::WebContext(WebsiteDataStorage storage, std::string_view identifier,
-                       bool mock_capture_devices)
+                       bool mock_capture_devices, HardwareAcceleration acceleration)
     : context_(storage == WebsiteDataStorage::persistent
                    ? persistent_context(identifier)
                    : adopt(webkit_web_context_new_ephemeral()))
-    , mock_capture_devices_(mock_capture_devices) {
+    , mock_capture_devices_(mock_capture_devices)
+    , acceleration_(acceleration) {
     // Page processes run confined; this must happen before the first one starts.
     webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
     save_downloads(context_.get());

@@ -300,6 +300,10 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     recovery_ =
         std::make_unique<PageRecovery>(view_.get(), settings.service_host, settings.url.text());
     keys_without_page_ = std::make_unique<KeysWithoutPage>(view_.get());
+    if (context.acceleration() == HardwareAcceleration::while_moving) {
+        compositing_ = std::make_unique<CompositingWhileMoving>(view_.get(), content_.get(),
+                                                                message_port_world);
+    }
 
     webkit_web_view_load_uri(view_.get(), settings.url.text().c_str());
 

@@ -5,6 +5,7 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/input/browser_keys.h"
 #include "shell/gtk/input/keys_without_page.h"
+#include "shell/gtk/view/compositing_while_moving.h"
 #include "shell/gtk/view/frame_probe.h"
 #include "shell/gtk/view/page_recovery.h"
 #include "shell/gtk/view/scheme_requests.h"
@@ -87,6 +88,8 @@ private:
     // The status pages and crash back-off of the view, until the window is gone.
     std::unique_ptr<PageRecovery> recovery_;
     std::unique_ptr<KeysWithoutPage> keys_without_page_;
+    // On a machine without a GPU where views composite while their page moves.
+    std::unique_ptr<CompositingWhileMoving> compositing_;
     // Spell checking starts at the end of the first load, failed or not.
     bool first_load_finished_ = false;
 

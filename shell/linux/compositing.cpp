@@ -27,15 +27,16 @@ bool is_software_renderer(std::string_view renderer) {
                                [&](std::string_view name) { return lower.contains(name); });
 }
 
-HardwareAcceleration choose_hardware_acceleration(const GraphicsFacts& facts) {
+HardwareAcceleration choose_hardware_acceleration(const GraphicsFacts& facts,
+                                                  HardwareAcceleration without_gpu) {
     if (facts.compositing_chosen_by_user) {
         return HardwareAcceleration::engine_default;
     }
     if (!facts.has_render_node) {
-        return HardwareAcceleration::never;
+        return without_gpu;
     }
     if (facts.gl_renderer && is_software_renderer(*facts.gl_renderer)) {
-        return HardwareAcceleration::never;
+        return without_gpu;
     }
     return HardwareAcceleration::engine_default;
 }

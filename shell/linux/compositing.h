@@ -31,14 +31,19 @@ enum class HardwareAcceleration {
     engine_default,
     // No accelerated compositing: the page is painted in software.
     never,
+    // Accelerated compositing only while the page moves (MovingCompositing
+    // decides when), painted in software otherwise.
+    while_moving,
 };
 
 // Accelerated compositing costs a software renderer several times the time to
 // the first paint, more memory and a busy core for as long as a page shows,
-// so it is used only where a GPU does it: never without a render node or on a
-// software GL renderer. The user's own choice of compositing wins, and a
-// renderer that cannot be asked leaves the engine's default.
-HardwareAcceleration choose_hardware_acceleration(const GraphicsFacts& facts);
+// so it is used only where a GPU does it: without a render node or on a
+// software GL renderer the view gets `without_gpu` (never, or only while the
+// page moves). The user's own choice of compositing wins, and a renderer that
+// cannot be asked leaves the engine's default.
+HardwareAcceleration choose_hardware_acceleration(const GraphicsFacts& facts,
+                                                  HardwareAcceleration without_gpu);
 
 // The GL renderer draws in software on the processor (llvmpipe, softpipe, …).
 bool is_software_renderer(std::string_view renderer);

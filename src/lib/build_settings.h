@@ -22,6 +22,9 @@ struct BuildSettings {
     // system's for the shipped program, the build's for the test and demo
     // programs.
     const char* locale_folder = "";
+    // On a machine without a GPU, the view composites while its page moves
+    // instead of never (the benchmarks' and the glitch test's program).
+    bool composite_while_moving = false;
 };
 
 extern const BuildSettings build_settings;

@@ -111,6 +111,7 @@ void run() {
 
     auto app = std::move(*builder).build(std::move(context), [](PlatformOptions options) {
         options.mock_capture_devices = build_settings.mock_capture_devices;
+        options.composite_while_moving = build_settings.composite_while_moving;
         if (!build_settings.application_id.empty()) {
             options.identifier = build_settings.application_id;
         }

@@ -45,7 +45,11 @@ TEST(ChooseHardwareAcceleration, OnlyWhereAGpuComposites) {
         const GraphicsFacts facts{.compositing_chosen_by_user = c.chosen_by_user,
                                   .has_render_node = c.render_node,
                                   .gl_renderer = c.renderer};
-        EXPECT_EQ(choose_hardware_acceleration(facts), c.expected);
+        // `never` in the table stands for whatever a machine without a GPU gets.
+        for (const auto without_gpu : {never, while_moving}) {
+            EXPECT_EQ(choose_hardware_acceleration(facts, without_gpu),
+                      c.expected == never ? without_gpu : c.expected);
+        }
     }
 }
 

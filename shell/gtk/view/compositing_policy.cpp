@@ -95,10 +95,12 @@ GraphicsFacts probe_graphics() {
 
 } // namespace
 
-void suit_compositing_to_machine() {
-    if (choose_hardware_acceleration(probe_graphics()) == HardwareAcceleration::never) {
+HardwareAcceleration suit_compositing_to_machine(HardwareAcceleration without_gpu) {
+    const auto chosen = choose_hardware_acceleration(probe_graphics(), without_gpu);
+    if (chosen == HardwareAcceleration::never) {
         set_engine_only_variable(std::string(software_painting_variable).c_str(), "1");
     }
+    return chosen;
 }
 
 } // namespace palvenor::gtk
