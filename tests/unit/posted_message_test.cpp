@@ -95,8 +95,9 @@ TEST(PostedMessage, RefusesTextsThatAreNotCallMessages) {
 TEST(PostedMessage, RefusesAMessageOverTheLimit) {
     const std::string start = R"({"cmd":"x","callback":1,"error":2,"__VANTREL_INVOKE_KEY__":"k",)"
                               R"("payload":")";
-    std::string text = start + std::string(max_body_bytes - start.size() - 2, 'a') + "\"}";
-    ASSERT_EQ(text.size(), max_body_bytes);
+    // The most bytes a message may hold (16 MiB), then one byte more.
+    std::string text = start + std::string(16'777'216 - start.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(text.size(), 16'777'216U);
     EXPECT_TRUE(bridge_call_from_posted_text(text, frame(), main_labels).has_value());
     text.insert(start.size(), "a");
     const auto call = bridge_call_from_posted_text(text, frame(), main_labels);
