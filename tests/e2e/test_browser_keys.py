@@ -110,13 +110,26 @@ class NoZoomTest(BrowserKeysTestCase):
     def keys(self):
         return [report.value for report in self.service.reports("key")]
 
-    def wait_for_key(self, key):
-        """The page's report of `key`, the last key it got so far. The engine
-        hands the page each key before the window sees it unhandled, and keeps
-        their order, so a zoom by the key before would show in its width."""
-        self.service.wait_for(lambda: self.keys() and self.keys()[-1]["key"] == key, 30,
-                              f"the page got {key}, keys {self.keys()}")
-        return self.keys()[-1]
+    def next_key(self, before):
+        """The page's report of the first key after the `before` keys it had
+        that is no modifier: a key the page got in its place fails at once. The
+        engine hands the page each key before the window sees it unhandled,
+        and keeps their order, so a zoom by the key before would show in its
+        width."""
+        def first():
+            return next((got for got in self.keys()[before:]
+                         if got["key"] not in ("Control", "Shift")), None)
+        return self.service.wait_for(first, 30, f"no key after the first {before}: {self.keys()}")
+
+    def press(self, keys):
+        """Presses `keys` and gives the page's report of the key it got."""
+        before = len(self.keys())
+        if "KP_" in keys:
+            # A keypad key as the user types it, with NumLock on.
+            self.x.press(keys, window=self.window, num_lock=True)
+        else:
+            self.x.key(keys, window=self.window)
+        return self.next_key(before)
 
     def test_zoom_keys_and_control_scroll_reach_the_page_and_zoom_nothing(self):
         self.start()
@@ -124,12 +137,10 @@ class NoZoomTest(BrowserKeysTestCase):
         for keys, key in [("ctrl+plus", "+"), ("ctrl+equal", "="), ("ctrl+KP_Add", "+"),
                           ("ctrl+minus", "-"), ("ctrl+0", "0"), ("ctrl+KP_0", "0")]:
             with self.subTest(keys=keys):
-                self.x.key(keys, window=self.window)
-                got = self.wait_for_key(key)
-                self.assertTrue(got["ctrl"], got)
+                got = self.press(keys)
+                self.assertEqual((got["key"], got["ctrl"]), (key, True), got)
                 # The next key's width shows whether this one zoomed.
-                self.x.key("x", window=self.window)
-                self.assertEqual(self.wait_for_key("x")["width"], width)
+                self.assertEqual(self.press("x"), {"key": "x", "ctrl": False, "width": width})
 
         geometry = self.x.geometry(self.window)
         # Each at a new place: waiting for the pointer to move there would
@@ -143,8 +154,7 @@ class NoZoomTest(BrowserKeysTestCase):
                                       f"the page got the wheel {direction}")
                 wheel = self.service.reports("wheel")[-1].value
                 self.assertEqual((wheel["ctrl"], wheel["up"]), (True, direction == "up"))
-                self.x.key("x", window=self.window)
-                self.assertEqual(self.wait_for_key("x")["width"], width)
+                self.assertEqual(self.press("x"), {"key": "x", "ctrl": False, "width": width})
 
 
 class BackForwardTest(BrowserKeysTestCase):

@@ -111,6 +111,16 @@ class X11:
             self.focus(window)
         self._run("xdotool", "key", "--clearmodifiers", *keys.split())
 
+    def press(self, keys, window=None, num_lock=False):
+        """Presses keys such as "ctrl+KP_0" through XTEST, each by the keycode of
+        its keysym, with NumLock locked on (`num_lock`) or off first, and leaves
+        it so. A keypad digit is one only while NumLock is on; xdotool types one
+        by toggling NumLock around it itself, which a busy program has been
+        seen to get out of step with."""
+        if window is not None:
+            self.focus(window)
+        _press_keys(self.display, keys.split("+"), num_lock)
+
     def type(self, text):
         """Types `text` into the window that has the focus (XTEST)."""
         self._run("xdotool", "type", "--delay", "50", text)
@@ -262,6 +272,15 @@ def _libx11():
                                    ctypes.c_long, ctypes.POINTER(_XEvent)]
     library.XFlush.argtypes = [ctypes.c_void_p]
     library.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    library.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    library.XStringToKeysym.restype = ctypes.c_ulong
+    library.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    library.XKeysymToKeycode.restype = ctypes.c_ubyte
+    library.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    library.XkbKeysymToModifiers.restype = ctypes.c_uint
+    library.XkbKeysymToModifiers.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    library.XkbLockModifiers.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint,
+                                         ctypes.c_uint]
     return library
 
 
@@ -280,5 +299,35 @@ def _send_delete_window(display_name, window):
         event.xclient.data[1] = 0  # CurrentTime
         x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
         x.XFlush(display)
+    finally:
+        x.XCloseDisplay(display)
+
+
+# -- Keys by keycode, through libXtst ---------------------------------------------
+
+_XKB_USE_CORE_KEYBOARD = 0x0100
+
+
+def _press_keys(display_name, keysym_names, num_lock):
+    x = _libx11()
+    xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                        ctypes.c_ulong]
+    display = x.XOpenDisplay(display_name.encode())
+    if not display:
+        raise AssertionError(f"cannot open display {display_name}")
+    try:
+        num_lock_mask = x.XkbKeysymToModifiers(display, x.XStringToKeysym(b"Num_Lock"))
+        x.XkbLockModifiers(display, _XKB_USE_CORE_KEYBOARD, num_lock_mask,
+                           num_lock_mask if num_lock else 0)
+        codes = [x.XKeysymToKeycode(display, x.XStringToKeysym(name.encode()))
+                 for name in ["Control_L" if name == "ctrl" else name for name in keysym_names]]
+        if 0 in codes:
+            raise AssertionError(f"no keycode for one of {keysym_names}")
+        for code in codes:
+            xtest.XTestFakeKeyEvent(display, code, 1, 0)
+        for code in reversed(codes):
+            xtest.XTestFakeKeyEvent(display, code, 0, 0)
+        x.XSync(display, 0)
     finally:
         x.XCloseDisplay(display)
