@@ -3,7 +3,6 @@
 page it shows, keys that reach the page before the menu, and the click that
 only activates an inactive window."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -138,7 +137,7 @@ class FirstClickTest(HarnessTestCase):
 
         # Once the window is active, clicks reach the page. (The pointer must
         # move: the harness's click waits for it to.)
-        time.sleep(0.5)
+        self.focus_for_clicks(window)
         self.x.click(centre[0] + 20, centre[1] + 20)
         self.service.wait_for(lambda: self.heard() == ["x", "press"], 30,
                               "no press reached the page")
