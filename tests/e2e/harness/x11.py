@@ -14,6 +14,8 @@ import subprocess
 import time
 from dataclasses import dataclass
 
+from .waiting import wait_for
+
 
 @dataclass
 class Geometry:
@@ -53,21 +55,13 @@ class X11:
 
     def wait_for_window(self, name=None, class_name=None, pid=None, timeout=60.0):
         """The first visible window matching name or class; AssertionError after `timeout`."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.search(name=name, class_name=class_name, pid=pid)
-            if found:
-                return found[0]
-            time.sleep(0.2)
-        raise AssertionError(f"no window (name {name!r}, class {class_name!r}) "
-                             f"within {timeout:.0f} s")
+        return wait_for(None, lambda: self.search(name=name, class_name=class_name, pid=pid),
+                        timeout, lambda: f"no window (name {name!r}, class {class_name!r}) "
+                                         f"within {timeout:.0f} s", poll=0.2)[0]
 
     def wait_for_no_window(self, name=None, class_name=None, timeout=30.0):
-        deadline = time.monotonic() + timeout
-        while self.search(name=name, class_name=class_name):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"window {name or class_name!r} still there")
-            time.sleep(0.2)
+        wait_for(None, lambda: not self.search(name=name, class_name=class_name), timeout,
+                 lambda: f"window {name or class_name!r} still there", poll=0.2)
 
     def geometry(self, window):
         """Position on the screen and inner size."""
@@ -162,15 +156,15 @@ class X11:
     def wait_for_colour(self, colour, geometry, path, share=0.5, timeout=30.0):
         """Takes screenshots until at least `share` of `geometry` shows `colour`
         (a page is painted a moment after its load event); gives the last Image."""
-        deadline = time.monotonic() + timeout
-        while True:
-            image = self.screenshot(path)
-            if image.share_of(colour, geometry) >= share:
-                return image
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{colour} covers {image.share_of(colour, geometry):.0%} "
-                                     f"of {geometry}, not {share:.0%}, after {timeout:.0f} s")
-            time.sleep(0.3)
+        last = []
+
+        def shown():
+            last[:] = [self.screenshot(path)]
+            return last[0] if last[0].share_of(colour, geometry) >= share else None
+
+        return wait_for(None, shown, timeout,
+                        lambda: f"{colour} covers {last[0].share_of(colour, geometry):.0%} "
+                                f"of {geometry}, not {share:.0%}, after {timeout:.0f} s", poll=0.3)
 
     def pixels(self, area):
         """The pixels of `area` (a Geometry on the screen), a bytes object of
@@ -191,19 +185,21 @@ class X11:
         shows once the toolkit and the engine have drawn all that a key
         changed (a count may come some time after the text it counts). On
         failure the screen is kept at `path`."""
-        deadline = time.monotonic() + timeout
-        last, last_since = None, 0.0
-        while True:
+        last = {"pixels": None, "since": 0.0}
+
+        def settled():
             pixels, now = self.pixels(area), time.monotonic()
-            if pixels != last:
-                last, last_since = pixels, now
-            elif pixels != before and now - last_since >= quiet:
+            if pixels != last["pixels"]:
+                last.update(pixels=pixels, since=now)
+            elif pixels != before and now - last["since"] >= quiet:
                 return pixels
-            if now > deadline:
-                self.screenshot(path)
-                raise AssertionError(f"{area} did not change and settle within {timeout:.0f} s "
-                                     f"(the screen: {path})")
-            time.sleep(0.1)
+            return None
+
+        def failure():
+            self.screenshot(path)
+            return f"{area} did not change and settle within {timeout:.0f} s (the screen: {path})"
+
+        return wait_for(None, settled, timeout, failure)
 
 
 class Image:
