@@ -75,7 +75,8 @@ class SideButtonTestCase(HarnessTestCase):
         return [report.value for report in self.service.reports("shown")]
 
     def wait_until_shown(self, pages):
-        self.service.wait_for(lambda: self.shown() == pages, 30, f"pages shown {pages}")
+        self.service.wait_for(lambda: len(self.shown()) >= len(pages), 30, f"pages shown {pages}")
+        self.assertEqual(self.shown(), pages)
 
     def click(self, button, at):
         geometry = self.focused_window_geometry()

@@ -139,8 +139,8 @@ class FirstClickTest(HarnessTestCase):
         # move: the harness's click waits for it to.)
         self.focus_for_clicks(window)
         self.x.click(centre[0] + 20, centre[1] + 20)
-        self.service.wait_for(lambda: self.heard() == ["x", "press"], 30,
-                              "no press reached the page")
+        self.service.wait_for(lambda: len(self.heard()) >= 2, 30, "no press reached the page")
+        self.assertEqual(self.heard(), ["x", "press"])
 
     def heard(self):
         return max((report.value for report in self.service.reports("heard")), key=len,
