@@ -18,10 +18,11 @@ from harness import HarnessTestCase, Response, html_page
 DOWNLOAD_SECONDS = 30
 STAGING_PREFIX = ".palvenor-download-"
 # How long quitting with a running download may take. Quitting cancels the
-# download, and the engine's answer ends the program's wait for it: about
-# 0.03 s on an idle machine. An engine that does not answer is waited for 2 s,
-# so a quit that takes that long did not cancel. 1.5 s gives a loaded machine
-# fifty times the idle figure and stays below those 2 s.
+# download, and the engine's answer ends the program's wait for it: 0.03 s in
+# a plain build, under 0.3 s in a sanitizer build on a loaded 2-core machine.
+# An engine that does not answer is waited for 2 s, so a quit that takes that
+# long did not cancel. 1.5 s leaves five times the slowest figure and stays
+# below those 2 s.
 QUIT_SECONDS = 1.5
 
 
