@@ -74,8 +74,9 @@ WRONG_KEY_CALLS = 20000
 KEPT_UNANSWERED = 32
 
 # Waits for the test's go, sends the wrong-key calls (each a request the host
-# drops), waits until all but the kept ones have ended, then leaves for
-# another document when the test says so.
+# drops), waits until all but the kept ones have ended (or none has for 10 s:
+# the host lets the oldest go as each new one comes), then leaves for another
+# document when the test says so.
 WRONG_KEY_PAGE = html_page("""
   <script>
   (async function () {
@@ -89,16 +90,18 @@ WRONG_KEY_PAGE = html_page("""
     await waitFor('/go');
     var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': '%(key)s',
                    'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
-    var answered = 0, failed = 0;
+    var answered = 0, failed = 0, lastEnded = Date.now();
     for (var sent = 0; sent < %(calls)d; sent += 500) {
       for (var i = 0; i < 500; i++) {
         fetch('ipc://localhost/nothing', {method: 'POST', headers: headers, body: '{}'})
-          .then(function () { answered++; }, function () { failed++; });
+          .then(function () { answered++; }, function () { failed++; })
+          .then(function () { lastEnded = Date.now(); });
       }
       await sleep(0);
     }
-    var deadline = Date.now() + 120000;
-    while (answered + failed < %(calls)d - %(kept)d && Date.now() < deadline) await sleep(100);
+    while (answered + failed < %(calls)d - %(kept)d && Date.now() - lastEnded < 10000) {
+      await sleep(100);
+    }
     await sleep(500);
     report('sent', {answered: answered, failed: failed});
     await waitFor('/leave');
@@ -149,9 +152,9 @@ LIMIT = 16 * 1024 * 1024
 LARGE_WRONG_KEY_CALLS = 64
 
 # Waits for the test's go, then sends 64 wrong-key calls whose bodies are as
-# large as a call may be, and reports once the host has let go of all it
-# lets go of, or after 200 s (a sanitizer build reads each body for about a
-# second).
+# large as a call may be, and reports once all of them have ended, or once
+# none has for 10 s: the host lets go of each as soon as it has read it, which
+# takes a sanitizer build about a second.
 LARGE_WRONG_KEY_PAGE = html_page("""
   <script>
   (async function () {
@@ -163,14 +166,14 @@ LARGE_WRONG_KEY_PAGE = html_page("""
     var headers = {'Content-Type': 'application/json', 'Vantrel-Invoke-Key': '%(key)s',
                    'Vantrel-Callback': '1', 'Vantrel-Error': '2'};
     var body = '"' + 'a'.repeat(%(limit)d - 2) + '"';
-    var answered = 0, failed = 0;
+    var answered = 0, failed = 0, lastEnded = Date.now();
     for (var i = 0; i < %(calls)d; i++) {
       fetch('ipc://localhost/nothing', {method: 'POST', headers: headers, body: body})
-        .then(function () { answered++; }, function () { failed++; });
+        .then(function () { answered++; }, function () { failed++; })
+        .then(function () { lastEnded = Date.now(); });
       await sleep(20);
     }
-    var deadline = Date.now() + 200000;
-    while (answered + failed < %(calls)d && Date.now() < deadline) await sleep(100);
+    while (answered + failed < %(calls)d && Date.now() - lastEnded < 10000) await sleep(100);
     await sleep(1000);
     report('sent', {answered: answered, failed: failed});
   })();

@@ -4,10 +4,10 @@ reload bypassing the cache), the find bar, and back and forward. None of them
 is a menu item; the page gets each key first. No key zooms, nor does
 Control-scroll: the page gets them as they are."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page
+from harness.waiting import wait_for
 
 
 def measuring(keep=""):
@@ -84,7 +84,8 @@ class KeptReloadTest(BrowserKeysTestCase):
         # A key after it that the page reports comes once the window has
         # decided about F5 (a reload would have asked for the page by then).
         self.x.key("x", window=self.window)
-        self.service.wait_for(lambda: self.keys() == ["F5", "x"], 30, "the keys reached the page")
+        self.service.wait_for(lambda: "x" in self.keys(), 30, "the keys reached the page")
+        self.assertEqual(self.keys(), ["F5", "x"])
         self.assertEqual(len(self.loads()), 1)
         self.assertEqual(len(self.service.requests(host="palvenor.test", path="/")), 1)
 
@@ -110,13 +111,26 @@ class NoZoomTest(BrowserKeysTestCase):
     def keys(self):
         return [report.value for report in self.service.reports("key")]
 
-    def wait_for_key(self, key):
-        """The page's report of `key`, the last key it got so far. The engine
-        hands the page each key before the window sees it unhandled, and keeps
-        their order, so a zoom by the key before would show in its width."""
-        self.service.wait_for(lambda: self.keys() and self.keys()[-1]["key"] == key, 30,
-                              f"the page got {key}, keys {self.keys()}")
-        return self.keys()[-1]
+    def next_key(self, before):
+        """The page's report of the first key after the `before` keys it had
+        that is no modifier: a key the page got in its place fails at once. The
+        engine hands the page each key before the window sees it unhandled,
+        and keeps their order, so a zoom by the key before would show in its
+        width."""
+        def first():
+            return next((got for got in self.keys()[before:]
+                         if got["key"] not in ("Control", "Shift")), None)
+        return self.service.wait_for(first, 30, f"no key after the first {before}: {self.keys()}")
+
+    def press(self, keys):
+        """Presses `keys` and gives the page's report of the key it got."""
+        before = len(self.keys())
+        if "KP_" in keys:
+            # A keypad key as the user types it, with NumLock on.
+            self.x.press(keys, window=self.window, num_lock=True)
+        else:
+            self.x.key(keys, window=self.window)
+        return self.next_key(before)
 
     def test_zoom_keys_and_control_scroll_reach_the_page_and_zoom_nothing(self):
         self.start()
@@ -124,12 +138,10 @@ class NoZoomTest(BrowserKeysTestCase):
         for keys, key in [("ctrl+plus", "+"), ("ctrl+equal", "="), ("ctrl+KP_Add", "+"),
                           ("ctrl+minus", "-"), ("ctrl+0", "0"), ("ctrl+KP_0", "0")]:
             with self.subTest(keys=keys):
-                self.x.key(keys, window=self.window)
-                got = self.wait_for_key(key)
-                self.assertTrue(got["ctrl"], got)
+                got = self.press(keys)
+                self.assertEqual((got["key"], got["ctrl"]), (key, True), got)
                 # The next key's width shows whether this one zoomed.
-                self.x.key("x", window=self.window)
-                self.assertEqual(self.wait_for_key("x")["width"], width)
+                self.assertEqual(self.press("x"), {"key": "x", "ctrl": False, "width": width})
 
         geometry = self.x.geometry(self.window)
         # Each at a new place: waiting for the pointer to move there would
@@ -143,8 +155,7 @@ class NoZoomTest(BrowserKeysTestCase):
                                       f"the page got the wheel {direction}")
                 wheel = self.service.reports("wheel")[-1].value
                 self.assertEqual((wheel["ctrl"], wheel["up"]), (True, direction == "up"))
-                self.x.key("x", window=self.window)
-                self.assertEqual(self.wait_for_key("x")["width"], width)
+                self.assertEqual(self.press("x"), {"key": "x", "ctrl": False, "width": width})
 
 
 class BackForwardTest(BrowserKeysTestCase):
@@ -167,10 +178,11 @@ class BackForwardTest(BrowserKeysTestCase):
         self.wait_for_loads(2)
         self.assertEqual(self.paths(), ["/", "/second"])
         self.x.key("alt+Left", window=self.window)
-        self.service.wait_for(lambda: self.paths() == ["/", "/second", "/"], 30, "back")
+        self.service.wait_for(lambda: len(self.paths()) == 3, 30, "back")
+        self.assertEqual(self.paths(), ["/", "/second", "/"])
         self.x.key("alt+Right", window=self.window)
-        self.service.wait_for(lambda: self.paths() == ["/", "/second", "/", "/second"], 30,
-                              "forward")
+        self.service.wait_for(lambda: len(self.paths()) == 4, 30, "forward")
+        self.assertEqual(self.paths(), ["/", "/second", "/", "/second"])
         # Nothing further ahead: Alt-Right stays. A key after it that the page
         # reports comes once the window has done what it does for Alt-Right.
         self.x.key("alt+Right", window=self.window)
@@ -273,12 +285,9 @@ class FindBarTest(BrowserKeysTestCase):
         self.x.key("BackSpace")
         self.wait_for_selection("first")
         # The count comes back once the engine has counted again.
-        again = self.wait_for_bar_change("again", none)
-        deadline = time.monotonic() + 10
-        while again != three and time.monotonic() < deadline:
-            time.sleep(0.2)
-            again = self.bar_pixels()
-        self.assertTrue(again == three)
+        self.wait_for_bar_change("again", none)
+        again = wait_for(None, lambda: self.bar_pixels() == three and three, 10,
+                         lambda: "the bar did not show the count of three again", poll=0.2)
         extents = [self.rightmost_difference(pixels, empty) for pixels in (one, three, none)]
         self.assertLess(extents[0], extents[1])
         self.assertLess(extents[1], extents[2])
@@ -287,7 +296,8 @@ class FindBarTest(BrowserKeysTestCase):
         self.x.key("Escape")
         self.assertTrue(self.wait_for_bar_change("closed again", again) == closed)
         self.x.key("x")
-        self.service.wait_for(lambda: self.keys()[2:] == ["x"], 30, "the page got no key")
+        self.service.wait_for(lambda: self.keys()[2:], 30, "the page got no key")
+        self.assertEqual(self.keys()[2:], ["x"])
 
         # F3 with the bar closed opens it again on its last text, with its count.
         self.x.key("F3")

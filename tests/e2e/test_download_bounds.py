@@ -8,6 +8,7 @@ import time
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
+from harness.waiting import wait_for
 
 # The page's allowance in six seconds: the burst and one every two seconds.
 MOST_PAGE_MADE = 8
@@ -25,14 +26,21 @@ class DownloadBoundsTestCase(HarnessTestCase):
             return []
         return sorted(entry.name for entry in self.home.downloads.iterdir())
 
-    def wait_until_settled(self, seconds=3):
-        """Waits until the download folder has not changed for `seconds`."""
-        last, since = None, time.monotonic()
-        while time.monotonic() - since < seconds:
-            if self.entries() != last:
-                last, since = self.entries(), time.monotonic()
-            time.sleep(0.2)
-        return last
+    def wait_until_settled(self, seconds=3, timeout=120):
+        """Waits until the download folder has not changed for `seconds`; gives
+        its entries."""
+        last = {"entries": None, "since": time.monotonic()}
+
+        def settled():
+            entries, now = self.entries(), time.monotonic()
+            if entries != last["entries"]:
+                last.update(entries=entries, since=now)
+            # A folder without entries is settled too: a list, not its truth.
+            return [entries] if now - last["since"] >= seconds else None
+
+        return wait_for(None, settled, timeout,
+                        lambda: f"the download folder still changes: {len(last['entries'])} entries",
+                        poll=0.2)[0]
 
 
 class PageMadeDownloadsTest(DownloadBoundsTestCase):

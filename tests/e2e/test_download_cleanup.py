@@ -9,6 +9,7 @@ import itertools
 import os
 import signal
 import threading
+import time
 import unittest
 
 from harness import HarnessTestCase, Response, html_page
@@ -16,6 +17,13 @@ from harness import HarnessTestCase, Response, html_page
 # How long the test waits for the download folder to change.
 DOWNLOAD_SECONDS = 30
 STAGING_PREFIX = ".palvenor-download-"
+# How long quitting with a running download may take. Quitting cancels the
+# download, and the engine's answer ends the program's wait for it: 0.03 s in
+# a plain build, under 0.3 s in a sanitizer build on a loaded 2-core machine.
+# An engine that does not answer is waited for 2 s, so a quit that takes that
+# long did not cancel. 1.5 s leaves five times the slowest figure and stays
+# below those 2 s.
+QUIT_SECONDS = 1.5
 
 
 class DownloadCleanupTestCase(HarnessTestCase):
@@ -71,14 +79,20 @@ class QuitTest(DownloadCleanupTestCase):
         }
         for how, quit in quits.items():
             with self.subTest(how):
-                self.stalled.clear()
-                app = self.start_stalled_download()
-                quit(app, self.x.wait_for_window(name="^Palvenor$", pid=app.pid))
-                self.assertEqual(app.wait(), 0)
-                self.assertEqual(self.entries(), [])
-                # The stalled answer ends; the next run stalls again.
+                # The last run's stalled answer ends; this run's stalls again.
                 self.stalled.set()
+                self.stalled = threading.Event()
+                self.addCleanup(self.stalled.set)
                 self.answers = itertools.count()
+                app = self.start_stalled_download()
+                window = self.x.wait_for_window(name="^Palvenor$", pid=app.pid)
+                quit(app, window)
+                asked = time.monotonic()
+                self.assertEqual(app.wait(), 0)
+                took = time.monotonic() - asked
+                self.assertEqual(self.entries(), [])
+                self.assertLess(took, QUIT_SECONDS, "quitting waited for the engine: the "
+                                "download was not cancelled")
 
 
 class KilledRunTest(DownloadCleanupTestCase):

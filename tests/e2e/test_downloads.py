@@ -6,7 +6,6 @@ folder whatever name the server suggests, and the page stays where it was."""
 import itertools
 import json
 import threading
-import time
 import unittest
 import urllib.parse
 
@@ -70,20 +69,25 @@ class DownloadTestCase(HarnessTestCase):
             f"report #{next(counter)}", content_type="application/pdf")
 
     def wait_for_downloads(self, names):
-        """Waits until the download folder holds exactly the entries `names`, and
-        still does a moment later; gives each one's content (FOLDER for a folder)."""
+        """Waits until the page has reported "stayed", a second or more after it
+        started its last download, and then until no download runs (no private
+        folder) and the download folder holds as many entries as `names`:
+        exactly those, else the test fails at once. Gives each one's content
+        (FOLDER for a folder)."""
         def entries():
             if not self.home.downloads.is_dir():
                 return []
             return sorted(entry.name for entry in self.home.downloads.iterdir())
 
-        deadline = time.monotonic() + DOWNLOAD_SECONDS
-        while entries() != sorted(names):
-            if time.monotonic() > deadline:
-                self.assertEqual(entries(), sorted(names))
-            time.sleep(0.2)
-        time.sleep(1)
-        self.assertEqual(entries(), sorted(names))
+        def done():
+            now = entries()
+            running = any(name.startswith(".palvenor-download-") for name in now)
+            return self.service.reports("stayed") and not running and len(now) >= len(names)
+
+        try:
+            self.service.wait_for(done, DOWNLOAD_SECONDS, "the page's downloads in place")
+        finally:
+            self.assertEqual(entries(), sorted(names))
         return {name: content_of(self.home.downloads / name) for name in names}
 
     def assertStayedWithoutDialog(self, app):

@@ -59,7 +59,9 @@ class HelpMenuTest(HarnessTestCase):
         self.x.move(geometry.x + geometry.width // 2, geometry.y + geometry.height // 2)
         # An open menu would take the keyboard: the page getting a key after
         # the click shows that none opened, and that the click is done with.
-        self.x.key("x", window=window)
+        # A menu would take "x" and close on Escape, so that the page's first
+        # key would be "y", which tells at once.
+        self.x.key("x Escape y", window=window)
         self.assertEqual(self.service.wait_for_report("key"), "x")
         after = self.x.screenshot(self.home.path / "after.png")
         self.assertTrue(self.window_pixels(after, geometry) == self.window_pixels(before, geometry),

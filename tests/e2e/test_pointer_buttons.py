@@ -3,7 +3,6 @@
 page as mouse events of buttons 3 and 4 and go back and forward in history,
 unless the page cancels the "mouseup"; the engine itself never sees them."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -76,14 +75,11 @@ class SideButtonTestCase(HarnessTestCase):
         return [report.value for report in self.service.reports("shown")]
 
     def wait_until_shown(self, pages):
-        self.service.wait_for(lambda: self.shown() == pages, 30, f"pages shown {pages}")
+        self.service.wait_for(lambda: len(self.shown()) >= len(pages), 30, f"pages shown {pages}")
+        self.assertEqual(self.shown(), pages)
 
     def click(self, button, at):
-        window = self.x.wait_for_window(name="^Palvenor$")
-        self.x.focus(window)
-        # Longer than a click that only activates the window.
-        time.sleep(0.5)
-        geometry = self.x.geometry(window)
+        geometry = self.focused_window_geometry()
         # The web view fills the window below its menu bar.
         view_top = geometry.y + geometry.height - self.service.wait_for_report("view height")
         self.x.click(geometry.x + at[0], view_top + at[1], button=button)

@@ -3,10 +3,10 @@
 accelerated compositing and without: each menu of the menu bar, the page's
 context menu, the About dialog and the file chooser, over a page of one colour."""
 
-import time
 import unittest
 
 from harness import Geometry, HarnessTestCase, html_page
+from harness.waiting import wait_for
 
 PAGE_COLOUR = (0xc0, 0x3a, 0x2b)
 # Help has no entries and opens nothing (test_help_menu.py).
@@ -59,30 +59,22 @@ class RepaintChecks:
     def wait_until_drawn(self, window):
         """Waits until `window` (a menu or dialog) shows over the page."""
         geometry = self.x.geometry(window)
-        deadline = time.monotonic() + 30
-        while self.x.screenshot(self.screenshot_path()).share_of(PAGE_COLOUR, geometry) > 0.5:
-            if time.monotonic() > deadline:
-                self.fail(f"{self.x.title(window)!r} at {geometry} was not drawn")
-            time.sleep(0.2)
+        wait_for(None, lambda: self.x.screenshot(self.screenshot_path()).share_of(
+            PAGE_COLOUR, geometry) <= 0.5, 30,
+            lambda: f"{self.x.title(window)!r} at {geometry} was not drawn", poll=0.2)
 
     def other_windows(self):
         """The program's visible windows besides the main one: menus and dialogs."""
         return [window for window in self.x.search(pid=self.app.pid) if window != self.window]
 
     def wait_for_other_window(self, accept=lambda window: True):
-        deadline = time.monotonic() + 30
-        while not (found := [window for window in self.other_windows() if accept(window)]):
-            if time.monotonic() > deadline:
-                self.fail(f"no other window opened; there are {self.other_windows()}")
-            time.sleep(0.2)
-        return found[0]
+        return wait_for(None, lambda: [window for window in self.other_windows() if accept(window)],
+                        30, lambda: f"no other window opened; there are {self.other_windows()}",
+                        poll=0.2)[0]
 
     def wait_for_no_other_window(self):
-        deadline = time.monotonic() + 30
-        while self.other_windows():
-            if time.monotonic() > deadline:
-                self.fail(f"windows still open: {self.other_windows()}")
-            time.sleep(0.2)
+        wait_for(None, lambda: not self.other_windows(), 30,
+                 lambda: f"windows still open: {self.other_windows()}", poll=0.2)
 
     def open_menu(self, index):
         """Opens the menu bar's first menu, then moves right `index` times; each

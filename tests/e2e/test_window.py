@@ -3,7 +3,6 @@
 page it shows, keys that reach the page before the menu, and the click that
 only activates an inactive window."""
 
-import time
 import unittest
 
 from harness import HarnessTestCase, html_page
@@ -138,10 +137,10 @@ class FirstClickTest(HarnessTestCase):
 
         # Once the window is active, clicks reach the page. (The pointer must
         # move: the harness's click waits for it to.)
-        time.sleep(0.5)
+        self.focus_for_clicks(window)
         self.x.click(centre[0] + 20, centre[1] + 20)
-        self.service.wait_for(lambda: self.heard() == ["x", "press"], 30,
-                              "no press reached the page")
+        self.service.wait_for(lambda: len(self.heard()) >= 2, 30, "no press reached the page")
+        self.assertEqual(self.heard(), ["x", "press"])
 
     def heard(self):
         return max((report.value for report in self.service.reports("heard")), key=len,

@@ -184,7 +184,7 @@ TEST(BridgeRequests, RefusesABodyOverTheLimitWhateverItsType) {
         HttpRequest request = valid_request();
         set_header(request, "Content-Type", type);
         // A JSON string of the most bytes a body may hold (16 MiB), then one byte more.
-        request.body = to_bytes("\"" + std::string((16 * 1024 * 1024) - 2, 'a') + "\"");
+        request.body = to_bytes("\"" + std::string(16'777'216 - 2, 'a') + "\"");
         EXPECT_TRUE(bridge_call_from_request(request, main_labels).has_value()) << type;
         request.body.insert(request.body.begin() + 1, 'a');
         const auto call = bridge_call_from_request(request, main_labels);

@@ -97,9 +97,8 @@ TEST(PostedMessage, RefusesAMessageOverTheLimit) {
     const std::string start = R"({"cmd":"x","callback":1,"error":2,"__VANTREL_INVOKE_KEY__":"k",)"
                               R"("payload":")";
     // The most bytes a message may hold (16 MiB), then one byte more.
-    constexpr std::size_t limit = 16 * 1024 * 1024;
-    std::string text = start + std::string(limit - start.size() - 2, 'a') + "\"}";
-    ASSERT_EQ(text.size(), limit);
+    std::string text = start + std::string(16'777'216 - start.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(text.size(), 16'777'216U);
     EXPECT_TRUE(bridge_call_from_posted_text(text, frame(), main_labels).has_value());
     text.insert(start.size(), "a");
     const auto call = bridge_call_from_posted_text(text, frame(), main_labels);

@@ -5,11 +5,11 @@ test's session, and the program's AT-SPI tree read from it."""
 import json
 import os
 import subprocess
-import time
 from pathlib import Path
 
 from .processes import end_process
 from .testcase import HarnessTestCase
+from .waiting import wait_for
 
 BUS_LAUNCHER = Path("/usr/libexec/at-spi-bus-launcher")
 READER = Path(__file__).with_name("accessibility_reader.py")
@@ -93,17 +93,18 @@ class AccessibilityBus:
 
     def wait_for(self, app, condition, what, timeout=60.0):
         """The first tree for which condition(tree) is true."""
-        deadline = time.monotonic() + timeout
-        while True:
+        last = [None]
+
+        def matching():
             try:
-                tree = self.tree(app)
+                last[0] = self.tree(app)
             except TreeChanged:
-                tree = None
-            if tree is not None and condition(tree):
-                return tree
-            if time.monotonic() > deadline:
-                raise AssertionError(f"no {what} in the accessibility tree: {str(tree)[:3000]}")
-            time.sleep(0.5)
+                last[0] = None
+            return last[0] if last[0] is not None and condition(last[0]) else None
+
+        return wait_for(None, matching, timeout,
+                        lambda: f"no {what} in the accessibility tree: {str(last[0])[:3000]}",
+                        poll=0.5)
 
 
 def nodes(tree):

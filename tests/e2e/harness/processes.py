@@ -10,6 +10,8 @@ import subprocess
 import time
 from pathlib import Path
 
+from .waiting import wait_for
+
 
 # GLib's log lines: "(name:pid): Domain-LEVEL **: …" or "** (name:pid): LEVEL **: …".
 LOG_LINE = re.compile(r"^(?:\*\* )?\((?P<process>[^:()]+):\d+\): ")
@@ -67,12 +69,8 @@ class App:
         return [pid for pid, name in self.descendants() if name.startswith("WebKitWebProces")]
 
     def wait_for_web_process(self, timeout=30.0):
-        deadline = time.monotonic() + timeout
-        while not (pids := self.web_process_pids()):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"no web process; children: {self.descendants()}")
-            time.sleep(0.1)
-        return pids
+        return wait_for(None, self.web_process_pids, timeout,
+                        lambda: f"no web process; children: {self.descendants()}")
 
     def kill_web_processes(self):
         """Kills the page processes (SIGKILL), as a crash would end them."""

@@ -127,6 +127,11 @@ class Home:
             return []
         return parse_opener_log(self.opener_log.read_bytes())
 
+    def opener_environment(self):
+        """The environment of the recorder's last run, as a dict."""
+        entries = (self.path / "opener.environment").read_bytes().split(b"\0")[:-1]
+        return dict(entry.decode("utf-8", "surrogateescape").split("=", 1) for entry in entries)
+
     def close(self):
         shutil.rmtree(self.path, ignore_errors=True)
 

@@ -47,17 +47,21 @@ class HarnessTestCase(unittest.TestCase):
             app.stop()
         return self.start_app(command, extra_environment)
 
-    def focused_window_geometry(self, window=None):
-        """The program's window, focused for long enough that a click reaches
-        the page instead of only activating the window (the program swallows
-        a click that comes within 150 ms of its activation, and no event
-        marks the end of that); its geometry."""
+    def focus_for_clicks(self, window=None):
+        """Focuses the program's window (the first when None) for long enough
+        that a click reaches the page instead of only activating the window
+        (the program swallows a click that comes within 150 ms of its
+        activation, and no event marks the end of that); gives the window."""
         window = window or self.x.wait_for_window(name="^Palvenor$")
         self.x.focus(window)
         self.service.wait_for(lambda: self.x.focused_window() == window, 30,
                               "the program's window did not take the focus")
         time.sleep(0.5)
-        return self.x.geometry(window)
+        return window
+
+    def focused_window_geometry(self, window=None):
+        """The geometry of the program's window, focused for clicks (above)."""
+        return self.x.geometry(self.focus_for_clicks(window))
 
     def assertOpenerCalls(self, expected):
         self.assertEqual(self.home.opener_calls(), expected)

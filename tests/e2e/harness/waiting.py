@@ -1,18 +1,22 @@
 # SPDX-License-Identifier: MIT
-"""Waiting for what another thread records."""
+"""Waiting for what another thread or process records."""
 
+import threading
 import time
 
 # How often a probe is asked again when nothing notifies the condition.
 POLL_SECONDS = 0.1
 
 
-def wait_for(condition, probe, timeout, failure):
+def wait_for(condition, probe, timeout, failure, poll=POLL_SECONDS):
     """Waits until `probe()`, called while holding `condition` (a
     threading.Condition), gives a truthy value, and returns that value. The
     probe is asked again whenever the condition is notified, and at least every
-    0.1 s. After `timeout` seconds: AssertionError with the text `failure()`
-    gives (also called under the condition)."""
+    `poll` seconds. With `condition` None the probe reads what no thread of
+    ours notifies (the display, /proc) and is asked every `poll` seconds.
+    After `timeout` seconds: AssertionError with the text `failure()` gives
+    (also called under the condition)."""
+    condition = condition or threading.Condition()
     deadline = time.monotonic() + timeout
     with condition:
         while True:
@@ -22,4 +26,4 @@ def wait_for(condition, probe, timeout, failure):
             left = deadline - time.monotonic()
             if left <= 0:
                 raise AssertionError(failure())
-            condition.wait(min(left, POLL_SECONDS))
+            condition.wait(min(left, poll))

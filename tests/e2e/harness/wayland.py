@@ -7,9 +7,9 @@ client's pixels are on the X screen for screenshots. Its kiosk shell shows
 each window full size in weston's output."""
 
 import subprocess
-import time
 
 from .processes import end_process
+from .waiting import wait_for
 
 SOCKET = "palvenor-wayland"
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 1300, 900
@@ -25,11 +25,11 @@ class NestedWeston:
                  f"--socket={SOCKET}", f"--width={OUTPUT_WIDTH}", f"--height={OUTPUT_HEIGHT}",
                  "--idle-time=0", "--no-config"],
                 env=session.environment(), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        deadline = time.monotonic() + 60
-        while not self._socket.exists():
-            if self._process.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError(f"weston did not start: {self.log.read_text(errors='replace')}")
-            time.sleep(0.1)
+        # A weston that has ended will not start: that fails at once.
+        wait_for(None, lambda: self._socket.exists() or self._process.poll() is not None, 60,
+                 lambda: f"weston did not start within 60 s: {self.log.read_text(errors='replace')}")
+        if not self._socket.exists():
+            raise AssertionError(f"weston did not start: {self.log.read_text(errors='replace')}")
         # Its X window: where keys go in, and where the output is seen.
         self.window = x.wait_for_window(class_name="^weston")
         x.focus(self.window)

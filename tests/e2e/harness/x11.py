@@ -14,6 +14,8 @@ import subprocess
 import time
 from dataclasses import dataclass
 
+from .waiting import wait_for
+
 
 @dataclass
 class Geometry:
@@ -53,21 +55,13 @@ class X11:
 
     def wait_for_window(self, name=None, class_name=None, pid=None, timeout=60.0):
         """The first visible window matching name or class; AssertionError after `timeout`."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.search(name=name, class_name=class_name, pid=pid)
-            if found:
-                return found[0]
-            time.sleep(0.2)
-        raise AssertionError(f"no window (name {name!r}, class {class_name!r}) "
-                             f"within {timeout:.0f} s")
+        return wait_for(None, lambda: self.search(name=name, class_name=class_name, pid=pid),
+                        timeout, lambda: f"no window (name {name!r}, class {class_name!r}) "
+                                         f"within {timeout:.0f} s", poll=0.2)[0]
 
     def wait_for_no_window(self, name=None, class_name=None, timeout=30.0):
-        deadline = time.monotonic() + timeout
-        while self.search(name=name, class_name=class_name):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"window {name or class_name!r} still there")
-            time.sleep(0.2)
+        wait_for(None, lambda: not self.search(name=name, class_name=class_name), timeout,
+                 lambda: f"window {name or class_name!r} still there", poll=0.2)
 
     def geometry(self, window):
         """Position on the screen and inner size."""
@@ -111,6 +105,16 @@ class X11:
             self.focus(window)
         self._run("xdotool", "key", "--clearmodifiers", *keys.split())
 
+    def press(self, keys, window=None, num_lock=False):
+        """Presses keys such as "ctrl+KP_0" through XTEST, each by the keycode of
+        its keysym, with NumLock locked on (`num_lock`) or off first, and leaves
+        it so. A keypad digit is one only while NumLock is on; xdotool types one
+        by toggling NumLock around it itself, which a busy program has been
+        seen to get out of step with."""
+        if window is not None:
+            self.focus(window)
+        _press_keys(self.display, keys.split("+"), num_lock)
+
     def type(self, text):
         """Types `text` into the window that has the focus (XTEST)."""
         self._run("xdotool", "type", "--delay", "50", text)
@@ -152,15 +156,15 @@ class X11:
     def wait_for_colour(self, colour, geometry, path, share=0.5, timeout=30.0):
         """Takes screenshots until at least `share` of `geometry` shows `colour`
         (a page is painted a moment after its load event); gives the last Image."""
-        deadline = time.monotonic() + timeout
-        while True:
-            image = self.screenshot(path)
-            if image.share_of(colour, geometry) >= share:
-                return image
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{colour} covers {image.share_of(colour, geometry):.0%} "
-                                     f"of {geometry}, not {share:.0%}, after {timeout:.0f} s")
-            time.sleep(0.3)
+        last = []
+
+        def shown():
+            last[:] = [self.screenshot(path)]
+            return last[0] if last[0].share_of(colour, geometry) >= share else None
+
+        return wait_for(None, shown, timeout,
+                        lambda: f"{colour} covers {last[0].share_of(colour, geometry):.0%} "
+                                f"of {geometry}, not {share:.0%}, after {timeout:.0f} s", poll=0.3)
 
     def pixels(self, area):
         """The pixels of `area` (a Geometry on the screen), a bytes object of
@@ -181,19 +185,21 @@ class X11:
         shows once the toolkit and the engine have drawn all that a key
         changed (a count may come some time after the text it counts). On
         failure the screen is kept at `path`."""
-        deadline = time.monotonic() + timeout
-        last, last_since = None, 0.0
-        while True:
+        last = {"pixels": None, "since": 0.0}
+
+        def settled():
             pixels, now = self.pixels(area), time.monotonic()
-            if pixels != last:
-                last, last_since = pixels, now
-            elif pixels != before and now - last_since >= quiet:
+            if pixels != last["pixels"]:
+                last.update(pixels=pixels, since=now)
+            elif pixels != before and now - last["since"] >= quiet:
                 return pixels
-            if now > deadline:
-                self.screenshot(path)
-                raise AssertionError(f"{area} did not change and settle within {timeout:.0f} s "
-                                     f"(the screen: {path})")
-            time.sleep(0.1)
+            return None
+
+        def failure():
+            self.screenshot(path)
+            return f"{area} did not change and settle within {timeout:.0f} s (the screen: {path})"
+
+        return wait_for(None, settled, timeout, failure)
 
 
 class Image:
@@ -262,6 +268,15 @@ def _libx11():
                                    ctypes.c_long, ctypes.POINTER(_XEvent)]
     library.XFlush.argtypes = [ctypes.c_void_p]
     library.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    library.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    library.XStringToKeysym.restype = ctypes.c_ulong
+    library.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    library.XKeysymToKeycode.restype = ctypes.c_ubyte
+    library.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    library.XkbKeysymToModifiers.restype = ctypes.c_uint
+    library.XkbKeysymToModifiers.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    library.XkbLockModifiers.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint,
+                                         ctypes.c_uint]
     return library
 
 
@@ -280,5 +295,35 @@ def _send_delete_window(display_name, window):
         event.xclient.data[1] = 0  # CurrentTime
         x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
         x.XFlush(display)
+    finally:
+        x.XCloseDisplay(display)
+
+
+# -- Keys by keycode, through libXtst ---------------------------------------------
+
+_XKB_USE_CORE_KEYBOARD = 0x0100
+
+
+def _press_keys(display_name, keysym_names, num_lock):
+    x = _libx11()
+    xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                        ctypes.c_ulong]
+    display = x.XOpenDisplay(display_name.encode())
+    if not display:
+        raise AssertionError(f"cannot open display {display_name}")
+    try:
+        num_lock_mask = x.XkbKeysymToModifiers(display, x.XStringToKeysym(b"Num_Lock"))
+        x.XkbLockModifiers(display, _XKB_USE_CORE_KEYBOARD, num_lock_mask,
+                           num_lock_mask if num_lock else 0)
+        codes = [x.XKeysymToKeycode(display, x.XStringToKeysym(name.encode()))
+                 for name in ["Control_L" if name == "ctrl" else name for name in keysym_names]]
+        if 0 in codes:
+            raise AssertionError(f"no keycode for one of {keysym_names}")
+        for code in codes:
+            xtest.XTestFakeKeyEvent(display, code, 1, 0)
+        for code in reversed(codes):
+            xtest.XTestFakeKeyEvent(display, code, 0, 0)
+        x.XSync(display, 0)
     finally:
         x.XCloseDisplay(display)
