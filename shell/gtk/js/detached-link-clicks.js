@@ -4,7 +4,9 @@
 // a.href = ...; a.download = ...; a.click()", the usual way to save a file the
 // page made) is followed without any listener of the document seeing the
 // click. This script tells the host's isolated world of such a click, by an
-// event on the document, just before the link is followed.
+// event on the document, just before the link is followed. The page can see
+// that event, __VANTREL_DETACHED_LINK_CLICK__, and can make one up, which at
+// most turns the navigation it names into a download.
 ;(function () {
   'use strict'
   const apply = Reflect.apply
@@ -42,7 +44,7 @@
       ? apply(getAttribute, element, ['download'])
       : null
     const detail = stringify({ link: href, download: download })
-    apply(dispatchEvent, doc, [new Custom('palvenor-detached-link-click', { detail: detail })])
+    apply(dispatchEvent, doc, [new Custom('__VANTREL_DETACHED_LINK_CLICK__', { detail: detail })])
   }
 
   HTMLElement.prototype.click = function () {

@@ -11,6 +11,14 @@
 // promise, before any script of the page: whichever runs second completes
 // the hand-off. Everything relied on later is taken from the built-ins now,
 // so that a page that replaces them cannot see the node or the texts.
+//
+// The relay's events, named the same in message-relay.js. The page can see
+// the two dispatched on window, so like every name the shell puts where the
+// page can reach it they carry the shell's word, in the bridge's pattern:
+//   __VANTREL_RELAY_READY__    on window: this world asks for the node
+//   __VANTREL_RELAY_HANDOFF__  on window: the host's world hands the node over
+//   __VANTREL_RELAY_TEXT__     on the node: a text for the host
+//   __VANTREL_RELAY_REFUSAL__  on the node: the host's world refused a text
 ;(function () {
   'use strict'
   const apply = Reflect.apply
@@ -34,7 +42,7 @@
   const send = function (text) {
     const init = createObject(null)
     init.detail = text
-    apply(dispatchEvent, relay, [construct(CustomEventType, ['__palvenor_relay_text__', init])])
+    apply(dispatchEvent, relay, [construct(CustomEventType, ['__VANTREL_RELAY_TEXT__', init])])
   }
 
   // The host's world refuses a text too large for the host with the line
@@ -51,17 +59,17 @@
     apply(stopImmediatePropagation, event, [])
     // Tells the host's world that the node arrived.
     apply(preventDefault, event, [])
-    apply(removeEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true])
+    apply(removeEventListener, window, ['__VANTREL_RELAY_HANDOFF__', takeRelay, true])
     relay = node
-    apply(addEventListener, relay, ['__palvenor_relay_refusal__', refused])
+    apply(addEventListener, relay, ['__VANTREL_RELAY_REFUSAL__', refused])
     for (let i = 0; i < waitingCount; i++) {
       send(waiting[i])
     }
     waiting = null
   }
-  apply(addEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true])
+  apply(addEventListener, window, ['__VANTREL_RELAY_HANDOFF__', takeRelay, true])
   // Asks for the node, should the host's world have run first.
-  apply(dispatchEvent, window, [construct(EventType, ['__palvenor_relay_ready__'])])
+  apply(dispatchEvent, window, [construct(EventType, ['__VANTREL_RELAY_READY__'])])
 
   // The host takes texts only; any other value is ignored here.
   const postMessage = function (text) {

@@ -7,7 +7,8 @@
 // The hand-off happens at document start, before any script of the page: if
 // the page's world has not run yet, its request for the node gets it later.
 // Once the node is taken nothing here answers such a request again, so a page
-// that asks later never learns the node.
+// that asks later never learns the node. The events' names are listed in
+// message-port.js.
 ;(function () {
   'use strict'
   const handler = window.webkit.messageHandlers.ipc
@@ -51,13 +52,13 @@
     next = 0
   }
 
-  node.addEventListener('__palvenor_relay_text__', function (event) {
+  node.addEventListener('__VANTREL_RELAY_TEXT__', function (event) {
     const text = event.detail
     if (typeof text !== 'string') {
       return
     }
     if (text.length > maxMessageBytes) {
-      node.dispatchEvent(new CustomEvent('__palvenor_relay_refusal__', { detail: tooLargeError }))
+      node.dispatchEvent(new CustomEvent('__VANTREL_RELAY_REFUSAL__', { detail: tooLargeError }))
       return
     }
     waiting.push(text)
@@ -66,7 +67,7 @@
 
   // Whether the page's world took the node: it cancels the hand-off event.
   const handOver = function () {
-    const event = new MouseEvent('__palvenor_relay_handoff__', {
+    const event = new MouseEvent('__VANTREL_RELAY_HANDOFF__', {
       relatedTarget: node,
       cancelable: true,
     })
@@ -74,10 +75,10 @@
   }
   const answerRequest = function (event) {
     event.stopImmediatePropagation()
-    window.removeEventListener('__palvenor_relay_ready__', answerRequest, true)
+    window.removeEventListener('__VANTREL_RELAY_READY__', answerRequest, true)
     handOver()
   }
   if (!handOver()) {
-    window.addEventListener('__palvenor_relay_ready__', answerRequest, true)
+    window.addEventListener('__VANTREL_RELAY_READY__', answerRequest, true)
   }
 })()

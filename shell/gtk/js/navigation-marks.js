@@ -49,7 +49,7 @@
   // A click on a link outside the document ("a.click()" on a new element),
   // which no listener of the document sees: the page world's script tells of
   // it (see detached-link-clicks.js).
-  document.addEventListener('palvenor-detached-link-click', function (event) {
+  document.addEventListener('__VANTREL_DETACHED_LINK_CLICK__', function (event) {
     let mark = null
     try {
       mark = JSON.parse(event.detail)

@@ -156,14 +156,14 @@ function load(order, hostOptions, relay = relayScript) {
   page.run(`
     window.seen = []
     for (const capture of [true, false]) {
-      for (const name of ['__palvenor_relay_handoff__', '__palvenor_relay_text__',
-                          '__palvenor_relay_refusal__']) {
+      for (const name of ['__VANTREL_RELAY_HANDOFF__', '__VANTREL_RELAY_TEXT__',
+                          '__VANTREL_RELAY_REFUSAL__']) {
         window.addEventListener(name, (event) => {
           seen.push({ type: event.type, node: !!(event.relatedTarget || null) })
         }, capture)
       }
     }
-    window.ask = () => window.dispatchEvent(new Event('__palvenor_relay_ready__'))
+    window.ask = () => window.dispatchEvent(new Event('__VANTREL_RELAY_READY__'))
   `)
   return { page, host: theHost }
 }
