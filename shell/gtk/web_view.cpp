@@ -309,8 +309,7 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
 // Every signal of the view and of its content manager, each to the feature
 // that handles it. The host's own handlers go in disconnect_from_platform;
 // each feature's state lives as long as the view, or disconnects its own.
-// Connected elsewhere, as each belongs to another object: the status page's
-// retry message (PageRecovery, with its handler's world), the first-click
+// Connected elsewhere, as each belongs to another object: the first-click
 // handling (window/main_window.cpp, with the window's activation), the find
 // controller (FindBar), and each download's signals and the context's
 // "download-started" (requests/downloads.cpp, once per context).
@@ -323,6 +322,9 @@ void WebViewHost::connect_view_signals() {
                      G_CALLBACK(WebViewSignals::script_message), this);
     g_signal_connect(content, "script-message-received::navigation",
                      G_CALLBACK(WebViewSignals::navigation_marked), this);
+    // The status page's button: the page recovery.
+    g_signal_connect(content, PageRecovery::retry_signal,
+                     G_CALLBACK(PageRecovery::retry_pressed_signal), recovery_.get());
     // Navigation, loads and the page process: the host, which hands them on to
     // the navigation rule, the page recovery and the hooks.
     g_signal_connect(view, "decide-policy", G_CALLBACK(WebViewSignals::decide_policy), this);
