@@ -21,4 +21,19 @@ inline constexpr std::string_view embedded_content_origin = "vantrel://localhost
 static_assert(embedded_content_origin.starts_with(scheme) &&
               embedded_content_origin.ends_with(embedded_content_host));
 
+// The page globals the host's own scripts write into. The page scripts
+// (bridge/js/) define them at document start; these constants are for the
+// C++ that builds a script naming one, so that it names the same.
+//
+// The bridge object on window: the callback table, invoke and the rest of
+// the page's interface (defined by bridge/js/shell-marker.js).
+inline constexpr std::string_view bridge_object_global = "__VANTREL_INTERNALS__";
+// The listener registry on window, made by the first listener's registration
+// script: for each event name, the listeners' ids and callbacks.
+inline constexpr std::string_view listener_registry_global =
+    "__internal_unstable_listeners_object_id__";
+// The event delivery function on window (defined by bridge/js/core.js).
+inline constexpr std::string_view event_delivery_global =
+    "__internal_unstable_listeners_function_id__";
+
 } // namespace palvenor::shell_names

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/calls/replies.h"
 
+#include "base/shell_names.h"
 #include "bridge/json/json_text.h"
 #include "bridge/page_scripts.h"
 
@@ -15,7 +16,9 @@ std::string script_value(std::string_view json_text) {
 }
 
 std::string run_callback_script(std::uint32_t id, std::string_view value_expression) {
-    std::string script = "window.__VANTREL_INTERNALS__.runCallback(";
+    std::string script = "window.";
+    script += shell_names::bridge_object_global;
+    script += ".runCallback(";
     script += std::to_string(id);
     script += ", ";
     script += value_expression;

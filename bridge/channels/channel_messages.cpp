@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/channels/channel_messages.h"
 
+#include "base/shell_names.h"
 #include "bridge/calls/replies.h"
 #include "bridge/json/json_text.h"
 #include "bridge/page_scripts.h"
@@ -29,9 +30,10 @@ std::string channel_value_script(std::uint32_t channel, std::uint32_t index, con
         }
     }
     const std::uint32_t stored = store.store(value);
-    return "window.__VANTREL_INTERNALS__.invoke(" + json_parse_text(channel_fetch_command) +
-           ", null, {headers: {'" + std::string(channel_id_header) + "': '" +
-           std::to_string(stored) + "'}}).then((response) => " +
+    return "window." + std::string(shell_names::bridge_object_global) + ".invoke(" +
+           json_parse_text(channel_fetch_command) + ", null, {headers: {'" +
+           std::string(channel_id_header) + "': '" + std::to_string(stored) +
+           "'}}).then((response) => " +
            run_callback_script(channel, message_object("response", index)) +
            ").catch(console.error)";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/commands/events.h"
 
+#include "base/shell_names.h"
 #include "bridge/json/json_text.h"
 
 #include <algorithm>
@@ -50,12 +51,18 @@ std::string listener_registration_script(std::string_view event, std::uint32_t l
     const std::string event_text = json_string_text(event);
     const std::string target_text =
         event_target_json(target).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string registry(shell_names::listener_registry_global);
     return "(function () {\n"
-           "  if (!window['__internal_unstable_listeners_object_id__']) {\n"
-           "    Object.defineProperty(window, '__internal_unstable_listeners_object_id__', "
-           "{ value: Object.create(null) })\n"
+           "  if (!window['" +
+           registry +
+           "']) {\n"
+           "    Object.defineProperty(window, '" +
+           registry +
+           "', { value: Object.create(null) })\n"
            "  }\n"
-           "  const registry = window['__internal_unstable_listeners_object_id__']\n"
+           "  const registry = window['" +
+           registry +
+           "']\n"
            "  if (!registry[" +
            event_text +
            "]) {\n"
@@ -87,7 +94,9 @@ std::optional<std::string> event_delivery_script(std::string_view event,
     }
     id_list += "]";
     return "(function () {\n"
-           "  const deliver = window['__internal_unstable_listeners_function_id__']\n"
+           "  const deliver = window['" +
+           std::string(shell_names::event_delivery_global) +
+           "']\n"
            "  if (deliver) {\n"
            "    deliver({ event: " +
            json_string_text(event) + ", payload: " + json_string_text(payload_text) + " }, " +

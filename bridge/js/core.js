@@ -119,7 +119,8 @@
   define(internals, 'callbacks', callbacks)
   define(internals, 'invoke', invoke)
 
-  // Event delivery: runs the listeners named by `ids` for the event of `eventData`.
+  // Event delivery: runs the listeners named by `ids` for the event of `eventData`
+  // (the host's scripts name it by shell_names::event_delivery_global).
   define(window, '__internal_unstable_listeners_function_id__', function (eventData, ids) {
     const registry = window['__internal_unstable_listeners_object_id__']
     const listeners = registry && registry[eventData.event]

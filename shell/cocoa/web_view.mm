@@ -120,6 +120,33 @@ WebViewHost::register_schemes(WKWebViewConfiguration* configuration) {
 // The message handler, the title observer, the navigation and UI
 // delegates, in this order. The web view holds its delegates weakly, so this
 // host keeps them.
+//
+// What the engine tells the view, and the feature each goes to:
+//   message handler "ipc" (delegates/message_handler.mm)
+//     userContentController:didReceiveScriptMessage:  the bridge's calls
+//   title observer (delegates/title_observer.mm)
+//     the view's "title"                               the title hook
+//   navigation delegate (delegates/navigation_delegate.mm)
+//     decidePolicyForNavigationAction:                 the navigation rule
+//     decidePolicyForNavigationResponse:               the navigation rule (a
+//                                                      download or shown)
+//     navigationAction:/navigationResponse:didBecomeDownload:
+//                                                      requests/downloads.mm
+//     didStartProvisionalNavigation:, didFailProvisionalNavigation:,
+//     didCommitNavigation:, didFinishNavigation:,
+//     webViewWebContentProcessDidTerminate:            the page recovery, via
+//                                                      this host
+//   UI delegate (delegates/ui_delegate.mm)
+//     createWebViewWithConfiguration:                  the new-window hook
+//     runOpenPanelWithParameters:                      requests/file_chooser.mm
+//     runJavaScriptAlert/Confirm/TextInputPanel...:    requests/script_dialogs.mm
+//     requestMediaCapturePermissionForOrigin:          requests/media_permission.mm
+//   scheme handlers (delegates/scheme_handler.mm, set in the configuration)
+//     start/stopURLSchemeTask:                         the embedded files and
+//                                                      the bridge's scheme
+//   the page view itself (window/page_view.mm): the first click, the context
+//   menu, keys, the side buttons (input/pointer_buttons.mm) and drags
+//   (input/file_drops.mm).
 void WebViewHost::install_delegates() {
     const auto host = weak_as<WebViewHost>();
     if (has_posted_message_handler()) {

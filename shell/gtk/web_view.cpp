@@ -246,21 +246,17 @@ WebViewHost::WebViewHost(PrivateTag /*tag*/, WebViewRequest request,
                          std::function<void()> on_destroyed)
     : WebViewHostCore(std::move(request), std::move(on_destroyed), main_thread) {}
 
-// The steps in the engine's order: settings, the message handler and the
-// document-start scripts, the web view, its signals, the start page, then the
-// window around it.
+// The steps in the engine's order: settings, the message handlers and the
+// document-start scripts, the web view, the window around it, the view's
+// signals, then the start page.
 void WebViewHost::build(GtkApplication* app, const WebContext& context,
                         std::vector<std::string> initialization_scripts) {
     const MainWindowSpec& settings = window_settings();
     auto view_settings = web_view_settings(settings, context);
 
     content_ = adopt(webkit_user_content_manager_new());
-    g_signal_connect(content_.get(), "script-message-with-reply-received::ipc",
-                     G_CALLBACK(WebViewSignals::script_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "ipc",
                                                                            message_port_world);
-    g_signal_connect(content_.get(), "script-message-received::navigation",
-                     G_CALLBACK(WebViewSignals::navigation_marked), this);
     webkit_user_content_manager_register_script_message_handler_in_world(
         content_.get(), "navigation", message_port_world);
     add_top_frame_script(content_.get(), scripts::message_port_js);
@@ -283,20 +279,6 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
         webkit_web_view_set_background_color(view_.get(), &rgba);
     }
 
-    g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(WebViewSignals::decide_policy), this);
-    g_signal_connect(view_.get(), "load-changed", G_CALLBACK(WebViewSignals::load_changed), this);
-    g_signal_connect(view_.get(), "load-failed", G_CALLBACK(WebViewSignals::load_failed), this);
-    g_signal_connect(view_.get(), "load-failed-with-tls-errors",
-                     G_CALLBACK(WebViewSignals::load_failed_with_tls_errors), this);
-    g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(WebViewSignals::uri_changed), this);
-    if (hooks().title_change) {
-        g_signal_connect(view_.get(), "notify::title", G_CALLBACK(WebViewSignals::title_changed),
-                         this);
-    }
-    g_signal_connect(view_.get(), "create", G_CALLBACK(WebViewSignals::create), this);
-    g_signal_connect(view_.get(), "web-process-terminated",
-                     G_CALLBACK(WebViewSignals::web_process_terminated), this);
-    answer_user_requests();
     recovery_ =
         std::make_unique<PageRecovery>(view_.get(), settings.service_host, settings.url.text());
     keys_without_page_ = std::make_unique<KeysWithoutPage>(view_.get());
@@ -304,8 +286,6 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
         compositing_ = std::make_unique<CompositingWhileMoving>(view_.get(), content_.get(),
                                                                 message_port_world);
     }
-
-    webkit_web_view_load_uri(view_.get(), settings.url.text().c_str());
 
     window_ = make_window(app, settings);
     g_object_set_data(G_OBJECT(window_), web_view_key, view_.get());
@@ -321,28 +301,74 @@ void WebViewHost::build(GtkApplication* app, const WebContext& context,
     }
     // After the first-click handling: a click that only activates the window
     // stays swallowed, side buttons included.
-    forward_side_buttons(view_.get());
+    connect_view_signals();
     g_signal_connect(window_, "destroy", G_CALLBACK(WebViewSignals::window_destroyed), this);
     repaint_page_on_expose(window_, GTK_WIDGET(view_.get()));
+
+    webkit_web_view_load_uri(view_.get(), settings.url.text().c_str());
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
     show_window(window_, settings);
 }
 
-// File inputs, the page's questions, permission requests, drags and the
-// context menu: what the page or the user asks of the view beyond navigation.
-void WebViewHost::answer_user_requests() {
-    choose_files_for_page(view_.get());
-    ignore_page_print_requests(view_.get());
-    answer_page_questions(view_.get());
-    trim_context_menus(view_.get());
-    // A view without a service host never gets the camera, nor shows a
-    // notification.
-    const std::string service_host = window_settings().service_host;
-    answer_permission_requests(view_.get(), service_host);
-    show_page_notifications(view_.get(), service_host);
-    if (hooks().drop) {
-        take_drags(view_.get(), hooks().drop);
+// Every signal of the view and of its content manager, each to the feature
+// that handles it. The host's own handlers go in disconnect_from_platform;
+// each feature's state lives as long as the view, or disconnects its own.
+// Connected elsewhere, as each belongs to another object: the first-click
+// handling (window/main_window.cpp, with the window's activation), the find
+// controller (FindBar), and each download's signals and the context's
+// "download-started" (requests/downloads.cpp, once per context).
+void WebViewHost::connect_view_signals() {
+    WebKitWebView* view = view_.get();
+    WebKitUserContentManager* content = content_.get();
+    // The page's messages: the bridge's calls, and the marks the navigation
+    // rule reads (navigation-marks.js, frame-targets.js).
+    g_signal_connect(content, "script-message-with-reply-received::ipc",
+                     G_CALLBACK(WebViewSignals::script_message), this);
+    g_signal_connect(content, "script-message-received::navigation",
+                     G_CALLBACK(WebViewSignals::navigation_marked), this);
+    // The status page's button: the page recovery.
+    g_signal_connect(content, PageRecovery::retry_signal,
+                     G_CALLBACK(PageRecovery::retry_pressed_signal), recovery_.get());
+    // Navigation, loads and the page process: the host, which hands them on to
+    // the navigation rule, the page recovery and the hooks.
+    g_signal_connect(view, "decide-policy", G_CALLBACK(WebViewSignals::decide_policy), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(WebViewSignals::load_changed), this);
+    g_signal_connect(view, "load-failed", G_CALLBACK(WebViewSignals::load_failed), this);
+    g_signal_connect(view, "load-failed-with-tls-errors",
+                     G_CALLBACK(WebViewSignals::load_failed_with_tls_errors), this);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(WebViewSignals::uri_changed), this);
+    if (hooks().title_change) {
+        g_signal_connect(view, "notify::title", G_CALLBACK(WebViewSignals::title_changed), this);
     }
+    g_signal_connect(view, "create", G_CALLBACK(WebViewSignals::create), this);
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(WebViewSignals::web_process_terminated), this);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(KeysWithoutPage::key_pressed),
+                     keys_without_page_.get());
+    // What the page asks beyond navigation (requests/): file inputs, its
+    // questions, permissions and notifications. A view without a service host
+    // never gets the camera, nor shows a notification.
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(run_file_chooser), nullptr);
+    g_signal_connect(view, "script-dialog", G_CALLBACK(script_dialog), nullptr);
+    g_signal_connect(view, "authenticate", G_CALLBACK(authenticate), nullptr);
+    auto* service_host =
+        tie_to_object(view, std::make_unique<std::string>(window_settings().service_host));
+    g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), service_host);
+    g_signal_connect(view, "show-notification", G_CALLBACK(show_notification), service_host);
+    // The view's own menu and printing (view/).
+    g_signal_connect(view, "context-menu", G_CALLBACK(context_menu), nullptr);
+    g_signal_connect(view, "print", G_CALLBACK(print_requested), nullptr);
+    // Pointer input (input/): drags for the drop hook, and the side buttons.
+    if (hooks().drop) {
+        DragState* drags = drag_state_for(view, hooks().drop);
+        g_signal_connect(view, "drag-motion", G_CALLBACK(drag_motion), drags);
+        g_signal_connect(view, "drag-leave", G_CALLBACK(drag_leave), drags);
+        g_signal_connect(view, "drag-drop", G_CALLBACK(drag_drop), drags);
+        g_signal_connect(view, "drag-data-received", G_CALLBACK(drag_data_received), drags);
+    }
+    SideButtonState* side_buttons = side_button_state_for(view);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(side_button_event), side_buttons);
+    g_signal_connect(view, "button-release-event", G_CALLBACK(side_button_event), side_buttons);
 }
 
 void WebViewHost::reload() {

@@ -75,7 +75,8 @@ private:
 
     void build(GtkApplication* app, const WebContext& context,
                std::vector<std::string> initialization_scripts);
-    void answer_user_requests();
+    // The one place that connects the view's signals to their features.
+    void connect_view_signals();
     void run_script(const std::string& script) override;
     void disconnect_from_platform() override;
     std::string current_url_text() const;

@@ -256,7 +256,7 @@ class PageMadeDownloadTest(DownloadTestCase):
                   // it only ever makes that page a download.
                   var forged = JSON.stringify({link: 'http://other.example/forged.html', download: ''});
                   document.dispatchEvent(
-                    new CustomEvent('palvenor-detached-link-click', {detail: forged}));
+                    new CustomEvent('__VANTREL_DETACHED_LINK_CLICK__', {detail: forged}));
                   location.href = 'http://other.example/forged.html';
                 },
                 function () {

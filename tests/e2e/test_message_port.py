@@ -93,8 +93,8 @@ class MessagePortTest(HarnessTestCase):
 # can and asks for the relay node itself before and between calls.
 PROBING_PAGE = html_page("""
   <script>
-    var names = ['__palvenor_relay_handoff__', '__palvenor_relay_ready__',
-                 '__palvenor_relay_text__'];
+    var names = ['__VANTREL_RELAY_HANDOFF__', '__VANTREL_RELAY_READY__',
+                 '__VANTREL_RELAY_TEXT__'];
     var seen = [];
     names.forEach(function (name) {
       [window, document, document.documentElement].forEach(function (target) {
@@ -106,7 +106,7 @@ PROBING_PAGE = html_page("""
         });
       });
     });
-    var ask = function () { window.dispatchEvent(new Event('__palvenor_relay_ready__')); };
+    var ask = function () { window.dispatchEvent(new Event('__VANTREL_RELAY_READY__')); };
     var call = function () {
       return window.__VANTREL_INTERNALS__.invoke('plugin:opener|open_url',
                                                  {url: 'https://other.example/'})
@@ -118,7 +118,7 @@ PROBING_PAGE = html_page("""
       return call().then(function (second) {
         report('probe', {answers: [first, second],
                          seen: seen.filter(function (entry) {
-                           return entry.type !== '__palvenor_relay_ready__' || entry.node;
+                           return entry.type !== '__VANTREL_RELAY_READY__' || entry.node;
                          })});
       });
     });

@@ -4,25 +4,25 @@
 // before any page script runs, so that a page that replaces window.webkit or
 // the built-ins later cannot see the texts. A view without the handler gets
 // no port, and its page goes on without one.
-(function () {
-    'use strict';
-    var apply = Reflect.apply;
-    var webkit = window.webkit;
-    var handlers = webkit && webkit.messageHandlers;
-    var handler = handlers && handlers.ipc;
-    var postToHandler = handler && handler.postMessage;
-    if (typeof postToHandler !== 'function') {
-        return;
-    }
+;(function () {
+  'use strict'
+  const apply = Reflect.apply
+  const webkit = window.webkit
+  const handlers = webkit && webkit.messageHandlers
+  const handler = handlers && handlers.ipc
+  const postToHandler = handler && handler.postMessage
+  if (typeof postToHandler !== 'function') {
+    return
+  }
 
-    // The host takes texts only; any other value is ignored here.
-    var postMessage = function (text) {
-        if (typeof text !== 'string') {
-            return;
-        }
-        apply(postToHandler, handler, [text]);
-    };
-    Object.defineProperty(window, 'ipc', {
-        value: Object.freeze({ postMessage: postMessage }),
-    });
-})();
+  // The host takes texts only; any other value is ignored here.
+  const postMessage = function (text) {
+    if (typeof text !== 'string') {
+      return
+    }
+    apply(postToHandler, handler, [text])
+  }
+  Object.defineProperty(window, 'ipc', {
+    value: Object.freeze({ postMessage: postMessage }),
+  })
+})()

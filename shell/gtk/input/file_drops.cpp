@@ -17,8 +17,8 @@
 namespace palvenor::gtk {
 
 namespace {
-
 constexpr const char* uri_list_target = "text/uri-list";
+} // namespace
 
 // The drag now over the view. Its file paths come asynchronously, so enter is
 // reported once they are there; a drop that comes before them waits too.
@@ -33,6 +33,8 @@ struct DragState {
     bool consumed = true;
     std::optional<guint> pending_drop_time;
 };
+
+namespace {
 
 bool offers_uri_list(GdkDragContext* context) {
     const GdkAtom uri_list = gdk_atom_intern_static_string(uri_list_target);
@@ -99,6 +101,8 @@ void begin(DragState& state, GtkWidget* view, GdkDragContext* context, guint tim
     }
 }
 
+} // namespace
+
 gboolean drag_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
                      gpointer data) {
     auto& state = *static_cast<DragState*>(data);
@@ -139,6 +143,8 @@ gboolean drag_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, gui
     return consumed ? TRUE : FALSE;
 }
 
+namespace {
+
 // GTK also sends a leave right before the drop; that one is not a leave.
 bool precedes_drop() {
     GdkEvent* current = gtk_get_current_event();
@@ -148,6 +154,8 @@ bool precedes_drop() {
     }
     return dropping;
 }
+
+} // namespace
 
 void drag_leave(GtkWidget* view, GdkDragContext* context, guint /*time*/, gpointer data) {
     auto& state = *static_cast<DragState*>(data);
@@ -194,17 +202,10 @@ void drag_data_received(GtkWidget* view, GdkDragContext* context, gint /*x*/, gi
     });
 }
 
-} // namespace
-
-void take_drags(WebKitWebView* view, DropHook hook) {
+DragState* drag_state_for(WebKitWebView* view, DropHook hook) {
     auto owned = std::make_unique<DragState>();
     owned->hook = std::move(hook);
-    DragState* state = tie_to_object(view, std::move(owned));
-    // Normal connections run before the widget's own (run-last) handlers.
-    g_signal_connect(view, "drag-motion", G_CALLBACK(drag_motion), state);
-    g_signal_connect(view, "drag-leave", G_CALLBACK(drag_leave), state);
-    g_signal_connect(view, "drag-drop", G_CALLBACK(drag_drop), state);
-    g_signal_connect(view, "drag-data-received", G_CALLBACK(drag_data_received), state);
+    return tie_to_object(view, std::move(owned));
 }
 
 } // namespace palvenor::gtk

@@ -13,6 +13,18 @@ namespace palvenor::gtk {
 // hook consumes (answers true for) never reaches the engine, so the page sees
 // nothing of it, and a consumed drop is accepted as a copy. What it leaves
 // goes on to the engine's own handling.
-void take_drags(WebKitWebView* view, DropHook hook);
+struct DragState;
+// The drags' state of `view`, handing them to `hook`; made once and freed
+// with the view.
+DragState* drag_state_for(WebKitWebView* view, DropHook hook);
+// The view's drag handlers, each with the view's DragState. Normal
+// connections run before the widget's own (run-last) handlers.
+gboolean drag_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                     gpointer drags);
+gboolean drag_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time,
+                   gpointer drags);
+void drag_leave(GtkWidget* view, GdkDragContext* context, guint time, gpointer drags);
+void drag_data_received(GtkWidget* view, GdkDragContext* context, gint x, gint y,
+                        GtkSelectionData* selection, guint info, guint time, gpointer drags);
 
 } // namespace palvenor::gtk

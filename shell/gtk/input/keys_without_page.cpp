@@ -4,11 +4,10 @@
 namespace palvenor::gtk {
 
 KeysWithoutPage::KeysWithoutPage(WebKitWebView* view)
-    : view_(view) {
-    g_signal_connect(view, "key-press-event", G_CALLBACK(key_pressed), this);
-}
+    : view_(view) {}
 
 KeysWithoutPage::~KeysWithoutPage() {
+    // Whatever the view's wiring connected with this as its data.
     g_signal_handlers_disconnect_by_data(view_, this);
 }
 

@@ -21,9 +21,11 @@ public:
     // A load starts a new page process if the last one is gone.
     void load_started() { page_process_gone_ = false; }
 
-private:
+    // The view's "key-press-event" handler, with this as its data; it is
+    // disconnected when this goes.
     static gboolean key_pressed(GtkWidget* view, GdkEventKey* event, gpointer keys);
 
+private:
     WebKitWebView* view_;
     bool page_process_gone_ = false;
 };

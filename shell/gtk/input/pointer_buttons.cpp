@@ -14,8 +14,6 @@
 
 namespace palvenor::gtk {
 
-namespace {
-
 // GDK reports a double or triple click as an extra event right after the
 // press that makes it one. So a press is held back until the events already
 // queued have been seen, and goes to the page with the click count it turned
@@ -35,6 +33,8 @@ struct SideButtonState {
         }
     }
 };
+
+namespace {
 
 Modifiers modifiers_of(const GdkEventButton& event) {
     auto state = static_cast<GdkModifierType>(event.state);
@@ -112,7 +112,9 @@ void released(SideButtonState& state, const GdkEventButton& event, int button) {
                  pointer_event(event, button, ButtonAction::release, state.click_count));
 }
 
-gboolean button_event(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
+} // namespace
+
+gboolean side_button_event(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
     const auto button = side_button_from_x11(event->button);
     if (!button) {
         return FALSE;
@@ -129,16 +131,11 @@ gboolean button_event(GtkWidget* /*widget*/, GdkEventButton* event, gpointer dat
     return TRUE;
 }
 
-} // namespace
-
-void forward_side_buttons(WebKitWebView* view) {
+SideButtonState* side_button_state_for(WebKitWebView* view) {
     auto owned = std::make_unique<SideButtonState>();
     owned->view = view;
     // Freed with the view, so that no held-back press reaches a view that is going away.
-    SideButtonState* state = tie_to_object(view, std::move(owned));
-    // A normal connection runs before the widget's own (run-last) handler.
-    g_signal_connect(view, "button-press-event", G_CALLBACK(button_event), state);
-    g_signal_connect(view, "button-release-event", G_CALLBACK(button_event), state);
+    return tie_to_object(view, std::move(owned));
 }
 
 } // namespace palvenor::gtk

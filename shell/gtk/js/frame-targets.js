@@ -7,56 +7,56 @@
 // task that made the change, so the host waits for one answer of the top
 // frame's before it takes a navigation the marks leave unknown as the top
 // frame's (see frame_probe.h).
-(function () {
-    'use strict';
-    var handler = window.webkit.messageHandlers.navigation;
-    var frameElements = 'iframe, frame, object, embed';
+;(function () {
+  'use strict'
+  const handler = window.webkit.messageHandlers.navigation
+  const frameElements = 'iframe, frame, object, embed'
 
-    var targetOf = function (element) {
-        if (element instanceof HTMLIFrameElement && element.hasAttribute('srcdoc')) {
-            return 'about:srcdoc';
-        }
-        if (element instanceof HTMLObjectElement) {
-            return element.data;
-        }
-        return element.src;
-    };
-    var report = function (element) {
-        var target = targetOf(element);
-        if (typeof target === 'string' && target !== '') {
-            handler.postMessage(JSON.stringify({ frame: target }));
-        }
-    };
-    var reportWithin = function (node) {
-        if (!(node instanceof Element)) {
-            return;
-        }
-        if (node.matches(frameElements)) {
-            report(node);
-        }
-        var inner = node.querySelectorAll(frameElements);
-        for (var i = 0; i < inner.length; i++) {
-            report(inner[i]);
-        }
-    };
+  const targetOf = function (element) {
+    if (element instanceof HTMLIFrameElement && element.hasAttribute('srcdoc')) {
+      return 'about:srcdoc'
+    }
+    if (element instanceof HTMLObjectElement) {
+      return element.data
+    }
+    return element.src
+  }
+  const report = function (element) {
+    const target = targetOf(element)
+    if (typeof target === 'string' && target !== '') {
+      handler.postMessage(JSON.stringify({ frame: target }))
+    }
+  }
+  const reportWithin = function (node) {
+    if (!(node instanceof Element)) {
+      return
+    }
+    if (node.matches(frameElements)) {
+      report(node)
+    }
+    const inner = node.querySelectorAll(frameElements)
+    for (let i = 0; i < inner.length; i++) {
+      report(inner[i])
+    }
+  }
 
-    new MutationObserver(function (records) {
-        for (var i = 0; i < records.length; i++) {
-            var record = records[i];
-            if (record.type === 'attributes') {
-                if (record.target.matches(frameElements)) {
-                    report(record.target);
-                }
-                continue;
-            }
-            for (var j = 0; j < record.addedNodes.length; j++) {
-                reportWithin(record.addedNodes[j]);
-            }
+  new MutationObserver(function (records) {
+    for (let i = 0; i < records.length; i++) {
+      const record = records[i]
+      if (record.type === 'attributes') {
+        if (record.target.matches(frameElements)) {
+          report(record.target)
         }
-    }).observe(document, {
-        childList: true,
-        subtree: true,
-        attributes: true,
-        attributeFilter: ['src', 'srcdoc', 'data'],
-    });
-})();
+        continue
+      }
+      for (let j = 0; j < record.addedNodes.length; j++) {
+        reportWithin(record.addedNodes[j])
+      }
+    }
+  }).observe(document, {
+    childList: true,
+    subtree: true,
+    attributes: true,
+    attributeFilter: ['src', 'srcdoc', 'data'],
+  })
+})()

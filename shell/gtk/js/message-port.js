@@ -11,70 +11,78 @@
 // promise, before any script of the page: whichever runs second completes
 // the hand-off. Everything relied on later is taken from the built-ins now,
 // so that a page that replaces them cannot see the node or the texts.
-(function () {
-    'use strict';
-    var apply = Reflect.apply;
-    var construct = Reflect.construct;
-    var relatedTarget = Object.getOwnPropertyDescriptor(MouseEvent.prototype, 'relatedTarget').get;
-    var customDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get;
-    var preventDefault = Event.prototype.preventDefault;
-    var stopImmediatePropagation = Event.prototype.stopImmediatePropagation;
-    var addEventListener = EventTarget.prototype.addEventListener;
-    var removeEventListener = EventTarget.prototype.removeEventListener;
-    var dispatchEvent = EventTarget.prototype.dispatchEvent;
-    var EventType = Event;
-    var CustomEventType = CustomEvent;
-    var createObject = Object.create;
+//
+// The relay's events, named the same in message-relay.js. The page can see
+// the two dispatched on window, so like every name the shell puts where the
+// page can reach it they carry the shell's word, in the bridge's pattern:
+//   __VANTREL_RELAY_READY__    on window: this world asks for the node
+//   __VANTREL_RELAY_HANDOFF__  on window: the host's world hands the node over
+//   __VANTREL_RELAY_TEXT__     on the node: a text for the host
+//   __VANTREL_RELAY_REFUSAL__  on the node: the host's world refused a text
+;(function () {
+  'use strict'
+  const apply = Reflect.apply
+  const construct = Reflect.construct
+  const relatedTarget = Object.getOwnPropertyDescriptor(MouseEvent.prototype, 'relatedTarget').get
+  const customDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'detail').get
+  const preventDefault = Event.prototype.preventDefault
+  const stopImmediatePropagation = Event.prototype.stopImmediatePropagation
+  const addEventListener = EventTarget.prototype.addEventListener
+  const removeEventListener = EventTarget.prototype.removeEventListener
+  const dispatchEvent = EventTarget.prototype.dispatchEvent
+  const EventType = Event
+  const CustomEventType = CustomEvent
+  const createObject = Object.create
 
-    var relay = null;
-    // No prototype, so no setter of the page's can see what is stored here.
-    var waiting = createObject(null);
-    var waitingCount = 0;
+  let relay = null
+  // No prototype, so no setter of the page's can see what is stored here.
+  let waiting = createObject(null)
+  let waitingCount = 0
 
-    var send = function (text) {
-        var init = createObject(null);
-        init.detail = text;
-        apply(dispatchEvent, relay, [construct(CustomEventType, ['__palvenor_relay_text__', init])]);
-    };
+  const send = function (text) {
+    const init = createObject(null)
+    init.detail = text
+    apply(dispatchEvent, relay, [construct(CustomEventType, ['__VANTREL_RELAY_TEXT__', init])])
+  }
 
-    // The host's world refuses a text too large for the host with the line
-    // the host writes then, in the page's console as it is now.
-    var refused = function (event) {
-        console.error(apply(customDetail, event, []));
-    };
+  // The host's world refuses a text too large for the host with the line
+  // the host writes then, in the page's console as it is now.
+  const refused = function (event) {
+    console.error(apply(customDetail, event, []))
+  }
 
-    var takeRelay = function (event) {
-        var node = apply(relatedTarget, event, []);
-        if (relay !== null || node === null) {
-            return;
-        }
-        apply(stopImmediatePropagation, event, []);
-        // Tells the host's world that the node arrived.
-        apply(preventDefault, event, []);
-        apply(removeEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true]);
-        relay = node;
-        apply(addEventListener, relay, ['__palvenor_relay_refusal__', refused]);
-        for (var i = 0; i < waitingCount; i++) {
-            send(waiting[i]);
-        }
-        waiting = null;
-    };
-    apply(addEventListener, window, ['__palvenor_relay_handoff__', takeRelay, true]);
-    // Asks for the node, should the host's world have run first.
-    apply(dispatchEvent, window, [construct(EventType, ['__palvenor_relay_ready__'])]);
+  const takeRelay = function (event) {
+    const node = apply(relatedTarget, event, [])
+    if (relay !== null || node === null) {
+      return
+    }
+    apply(stopImmediatePropagation, event, [])
+    // Tells the host's world that the node arrived.
+    apply(preventDefault, event, [])
+    apply(removeEventListener, window, ['__VANTREL_RELAY_HANDOFF__', takeRelay, true])
+    relay = node
+    apply(addEventListener, relay, ['__VANTREL_RELAY_REFUSAL__', refused])
+    for (let i = 0; i < waitingCount; i++) {
+      send(waiting[i])
+    }
+    waiting = null
+  }
+  apply(addEventListener, window, ['__VANTREL_RELAY_HANDOFF__', takeRelay, true])
+  // Asks for the node, should the host's world have run first.
+  apply(dispatchEvent, window, [construct(EventType, ['__VANTREL_RELAY_READY__'])])
 
-    // The host takes texts only; any other value is ignored here.
-    var postMessage = function (text) {
-        if (typeof text !== 'string') {
-            return;
-        }
-        if (relay === null) {
-            waiting[waitingCount++] = text;
-        } else {
-            send(text);
-        }
-    };
-    Object.defineProperty(window, 'ipc', {
-        value: Object.freeze({ postMessage: postMessage }),
-    });
-})();
+  // The host takes texts only; any other value is ignored here.
+  const postMessage = function (text) {
+    if (typeof text !== 'string') {
+      return
+    }
+    if (relay === null) {
+      waiting[waitingCount++] = text
+    } else {
+      send(text)
+    }
+  }
+  Object.defineProperty(window, 'ipc', {
+    value: Object.freeze({ postMessage: postMessage }),
+  })
+})()

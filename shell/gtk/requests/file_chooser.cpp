@@ -49,6 +49,8 @@ void chooser_answered(GtkNativeDialog* /*dialog*/, gint response, gpointer data)
     });
 }
 
+} // namespace
+
 gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                           gpointer /*data*/) {
     guarded("run-file-chooser", [&] {
@@ -70,12 +72,6 @@ gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
     });
     return TRUE;
-}
-
-} // namespace
-
-void choose_files_for_page(WebKitWebView* view) {
-    g_signal_connect(view, "run-file-chooser", G_CALLBACK(run_file_chooser), nullptr);
 }
 
 } // namespace palvenor::gtk

@@ -10,6 +10,7 @@ namespace palvenor::gtk {
 // several, the chosen files handed to the page on Open, none on any other
 // answer. No title and no type filter are set. The engine does not say whether
 // an input wants folders, so only files can be chosen.
-void choose_files_for_page(WebKitWebView* view);
+// The view's "run-file-chooser" handler.
+gboolean run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer data);
 
 } // namespace palvenor::gtk

@@ -23,6 +23,8 @@ bool is_camera_or_microphone_request(WebKitPermissionRequest* request) {
             webkit_user_media_permission_is_for_video_device(media));
 }
 
+} // namespace
+
 gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request,
                               gpointer service_host) {
     guarded("permission-request", [&] {
@@ -38,18 +40,10 @@ gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* requ
     return TRUE;
 }
 
-} // namespace
-
 bool view_shows_the_service(WebKitWebView* view, const std::string& service_host) {
     const char* uri = webkit_web_view_get_uri(view);
     const auto page = uri != nullptr ? Url::parse(uri) : std::nullopt;
     return grant_media_capture(page, service_host);
-}
-
-void answer_permission_requests(WebKitWebView* view, std::string service_host) {
-    // The view owns the handler's copy of the host.
-    auto* host = tie_to_object(view, std::make_unique<std::string>(std::move(service_host)));
-    g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), host);
 }
 
 void use_mock_capture_devices(WebKitSettings* settings) {

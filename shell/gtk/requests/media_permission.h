@@ -13,7 +13,10 @@ namespace palvenor::gtk {
 // otherwise; every other request (screen capture, device names, location,
 // pointer lock, clipboard, media keys, media plugins, storage access) is
 // refused.
-void answer_permission_requests(WebKitWebView* view, std::string service_host);
+// The view's "permission-request" handler; `service_host` is the host's name,
+// a std::string that lives as long as the view.
+gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request,
+                              gpointer service_host);
 
 // Whether `view` shows a page of `service_host` or one of its subdomains. The
 // engine does not say which page asks for a permission, so the view's current

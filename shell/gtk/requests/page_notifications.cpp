@@ -87,7 +87,10 @@ void closed_by_page(WebKitNotification* notification, gpointer /*data*/) {
     });
 }
 
-gboolean show(WebKitWebView* view, WebKitNotification* notification, gpointer service_host) {
+} // namespace
+
+gboolean show_notification(WebKitWebView* view, WebKitNotification* notification,
+                           gpointer service_host) {
     guarded("show-notification", [&] {
         GApplication* app = g_application_get_default();
         if (app == nullptr ||
@@ -112,13 +115,6 @@ gboolean show(WebKitWebView* view, WebKitNotification* notification, gpointer se
     });
     // The engine's own way of showing it is never used.
     return TRUE;
-}
-
-} // namespace
-
-void show_page_notifications(WebKitWebView* view, std::string service_host) {
-    auto* kept = tie_to_object(view, std::make_unique<std::string>(std::move(service_host)));
-    g_signal_connect(view, "show-notification", G_CALLBACK(show), kept);
 }
 
 } // namespace palvenor::gtk

@@ -11,8 +11,11 @@ namespace palvenor::gtk {
 // notification service (GNotification of the default application), while
 // the view shows a page of `service_host` or one of its subdomains; the
 // engine asks only once the page has its permission (see
-// answer_permission_requests). A click on one brings the view's window to the
+// permission_requested). A click on one brings the view's window to the
 // front and tells the page; a notification that the page closes is withdrawn.
-void show_page_notifications(WebKitWebView* view, std::string service_host);
+// The view's "show-notification" handler; `service_host` is the host's name,
+// a std::string that lives as long as the view.
+gboolean show_notification(WebKitWebView* view, WebKitNotification* notification,
+                           gpointer service_host);
 
 } // namespace palvenor::gtk

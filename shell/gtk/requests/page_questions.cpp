@@ -24,6 +24,8 @@ std::optional<ScriptDialog> script_dialog_of(WebKitScriptDialogType type) {
     return std::nullopt;
 }
 
+} // namespace
+
 // Answered before the handler returns: the engine then closes the dialog
 // without drawing it, and the page's script goes on.
 gboolean script_dialog(WebKitWebView* /*view*/, WebKitScriptDialog* dialog, gpointer /*data*/) {
@@ -53,13 +55,6 @@ gboolean authenticate(WebKitWebView* /*view*/, WebKitAuthenticationRequest* requ
     // fail the load instead.
     webkit_authentication_request_authenticate(request, nullptr);
     return TRUE;
-}
-
-} // namespace
-
-void answer_page_questions(WebKitWebView* view) {
-    g_signal_connect(view, "script-dialog", G_CALLBACK(script_dialog), nullptr);
-    g_signal_connect(view, "authenticate", G_CALLBACK(authenticate), nullptr);
 }
 
 } // namespace palvenor::gtk

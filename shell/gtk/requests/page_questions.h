@@ -11,6 +11,8 @@ namespace palvenor::gtk {
 // answer_script_dialog, and a login that a server or a proxy asks of any
 // frame goes on without credentials, so that the frame shows the server's own
 // answer (its 401 page).
-void answer_page_questions(WebKitWebView* view);
+// The view's "script-dialog" and "authenticate" handlers.
+gboolean script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data);
+gboolean authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer data);
 
 } // namespace palvenor::gtk

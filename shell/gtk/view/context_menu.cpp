@@ -49,17 +49,13 @@ void trim(WebKitContextMenu* menu) {
     }
 }
 
+} // namespace
+
 gboolean context_menu(WebKitWebView* /*view*/, WebKitContextMenu* menu, GdkEvent* /*event*/,
                       WebKitHitTestResult* /*hit*/, gpointer /*data*/) {
     guarded("context-menu", [&] { trim(menu); });
     // The engine shows what is left, if anything.
     return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
-}
-
-} // namespace
-
-void trim_context_menus(WebKitWebView* view) {
-    g_signal_connect(view, "context-menu", G_CALLBACK(context_menu), nullptr);
 }
 
 } // namespace palvenor::gtk

@@ -9,6 +9,8 @@ namespace palvenor::gtk {
 // entries that would open something in a new window, which the program never
 // makes (kept_context_menu_entries says which stay); the spelling suggestions
 // and every other entry stay.
-void trim_context_menus(WebKitWebView* view);
+// The view's "context-menu" handler.
+gboolean context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                      WebKitHitTestResult* hit, gpointer data);
 
 } // namespace palvenor::gtk

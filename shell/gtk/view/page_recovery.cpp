@@ -5,6 +5,7 @@
 #include "shell/guarded.h"
 #include "shell/recovery/status_page.h"
 
+#include <string_view>
 #include <utility>
 
 namespace palvenor::gtk {
@@ -14,6 +15,9 @@ namespace {
 // The script world of the status page's button: pages cannot reach it.
 constexpr const char* status_page_world = "palvenor-status-page";
 constexpr const char* retry_handler = status_page_retry_handler.data();
+// The signal is the one of the handler that the status page posts to.
+static_assert(std::string_view(PageRecovery::retry_signal) == "script-message-received::retry" &&
+              status_page_retry_handler == "retry");
 
 std::size_t index_of(RecoveryWait wait) {
     return static_cast<std::size_t>(wait);
@@ -29,12 +33,6 @@ struct PageRecoverySignals {
             guarded("network-changed",
                     [&] { static_cast<PageRecovery*>(recovery)->network_came_back(); });
         }
-    }
-
-    static void retry_pressed(WebKitUserContentManager* /*content*/,
-                              WebKitJavascriptResult* /*result*/, gpointer recovery) {
-        guarded("script-message-received::retry",
-                [&] { static_cast<PageRecovery*>(recovery)->retry_pressed(); });
     }
 
     static gboolean wait_over(gpointer data) {
@@ -54,9 +52,6 @@ PageRecovery::PageRecovery(WebKitWebView* view, std::string service_host, std::s
     , network_(g_network_monitor_get_default()) {
     network_handler_ = g_signal_connect(network_, "network-changed",
                                         G_CALLBACK(PageRecoverySignals::network_changed), this);
-    const std::string message_signal = std::string("script-message-received::") + retry_handler;
-    g_signal_connect(content_.get(), message_signal.c_str(),
-                     G_CALLBACK(PageRecoverySignals::retry_pressed), this);
     webkit_user_content_manager_register_script_message_handler_in_world(
         content_.get(), retry_handler, status_page_world);
 }
@@ -66,6 +61,11 @@ PageRecovery::~PageRecovery() {
     cancel(RecoveryWait::reload);
     g_signal_handler_disconnect(network_, network_handler_);
     g_signal_handlers_disconnect_by_data(content_.get(), this);
+}
+
+void PageRecovery::retry_pressed_signal(WebKitUserContentManager* /*content*/,
+                                        WebKitJavascriptResult* /*result*/, gpointer recovery) {
+    guarded(retry_signal, [&] { static_cast<PageRecovery*>(recovery)->retry_pressed(); });
 }
 
 bool PageRecovery::engine_load_failed(const char* failed_url, const GError* error) {

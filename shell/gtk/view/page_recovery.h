@@ -13,8 +13,9 @@ namespace palvenor::gtk {
 
 // The engine's part of the view's page recovery. The status page is the
 // engine's alternate content for the URL that failed, so a reload of the
-// view loads that URL again. The view's host hands it the view's load events; it
-// listens itself to the network monitor and to the status page's button.
+// view loads that URL again. The view's host hands it the view's load events
+// and connects the status page's button to retry_pressed_signal; it listens
+// itself to the network monitor.
 class PageRecovery final : public PageRecoveryCore {
 public:
     PageRecovery(WebKitWebView* view, std::string service_host, std::string home_url);
@@ -26,6 +27,12 @@ public:
     bool engine_tls_failed(const char* failed_url);
     // The view's page process ended.
     void engine_content_crashed();
+    // The content manager's signal of the status page's button, registered by
+    // this recovery in the status page's own world, and its handler, with this
+    // recovery as its data (disconnected when the recovery goes).
+    static constexpr const char* retry_signal = "script-message-received::retry";
+    static void retry_pressed_signal(WebKitUserContentManager* content,
+                                     WebKitJavascriptResult* result, gpointer recovery);
 
 private:
     friend struct PageRecoverySignals;

@@ -16,16 +16,12 @@ void printing_finished(WebKitPrintOperation* operation, gpointer /*data*/) {
                                          nullptr);
 }
 
+} // namespace
+
 gboolean print_requested(WebKitWebView* /*view*/, WebKitPrintOperation* /*operation*/,
                          gpointer /*data*/) {
     // Handled: the engine shows no dialog of its own.
     return TRUE;
-}
-
-} // namespace
-
-void ignore_page_print_requests(WebKitWebView* view) {
-    g_signal_connect(view, "print", G_CALLBACK(print_requested), nullptr);
 }
 
 void print_page(WebKitWebView* view) {

@@ -13,6 +13,7 @@ void print_page(WebKitWebView* view);
 // Ignores every print request of the engine's own: window.print() of any
 // frame that the page's bridge does not take over (an iframe's, for one).
 // Only print_page prints.
-void ignore_page_print_requests(WebKitWebView* view);
+// The view's "print" handler.
+gboolean print_requested(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data);
 
 } // namespace palvenor::gtk

@@ -156,14 +156,14 @@ function load(order, hostOptions, relay = relayScript) {
   page.run(`
     window.seen = []
     for (const capture of [true, false]) {
-      for (const name of ['__palvenor_relay_handoff__', '__palvenor_relay_text__',
-                          '__palvenor_relay_refusal__']) {
+      for (const name of ['__VANTREL_RELAY_HANDOFF__', '__VANTREL_RELAY_TEXT__',
+                          '__VANTREL_RELAY_REFUSAL__']) {
         window.addEventListener(name, (event) => {
           seen.push({ type: event.type, node: !!(event.relatedTarget || null) })
         }, capture)
       }
     }
-    window.ask = () => window.dispatchEvent(new Event('__palvenor_relay_ready__'))
+    window.ask = () => window.dispatchEvent(new Event('__VANTREL_RELAY_READY__'))
   `)
   return { page, host: theHost }
 }
@@ -219,6 +219,25 @@ inEitherOrder('small texts go out several at once, as the budget allows', async 
   assert.deepEqual(host.received, ['a', 'b', 'c', 'd'], name)
   await host.acknowledge()
   assert.deepEqual(host.received, ['a', 'b', 'c', 'd', 'e'], name)
+})
+
+inEitherOrder('each acknowledgement gives back the cost of its own text', async (order, name) => {
+  // With a limit of 4096, 2500 units (3524) go alone; 'b' (1025) and 1000
+  // units (2024) go out together once the first text is acknowledged. Were each of them to give
+  // back the other's cost, the budget would drift and let 'c' out too early.
+  const { page, host } = load(order, { held: true }, relayWithLimit(4096))
+  page.run("window.ipc.postMessage('x'.repeat(2500))")
+  page.run("window.ipc.postMessage('b'); window.ipc.postMessage('y'.repeat(1000))")
+  assert.equal(host.received.length, 1, name)
+  await host.acknowledge()
+  assert.equal(host.received.length, 3, name)
+  await host.acknowledge()
+  await host.acknowledge()
+  // Nothing is in flight now: 3000 units (4024) go, and 'c' (1025) waits for them.
+  page.run("window.ipc.postMessage('z'.repeat(3000)); window.ipc.postMessage('c')")
+  assert.equal(host.received.length, 4, name)
+  await host.acknowledge()
+  assert.equal(host.received.at(-1), 'c', name)
 })
 
 inEitherOrder('a text of the limit goes to the host, one more unit is refused', async (order, name) => {
