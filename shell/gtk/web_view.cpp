@@ -369,6 +369,17 @@ void WebViewHost::connect_view_signals() {
     SideButtonState* side_buttons = side_button_state_for(view);
     g_signal_connect(view, "button-press-event", G_CALLBACK(side_button_event), side_buttons);
     g_signal_connect(view, "button-release-event", G_CALLBACK(side_button_event), side_buttons);
+    // Compositing while the page moves (view/), in a program built for it.
+    if (CompositingWhileMoving* moving = compositing_.get()) {
+        g_signal_connect(view, "scroll-event", G_CALLBACK(CompositingWhileMoving::wheel_turned),
+                         moving);
+        g_signal_connect(view, "key-press-event", G_CALLBACK(CompositingWhileMoving::key_pressed),
+                         moving);
+        g_signal_connect(view, "load-changed", G_CALLBACK(CompositingWhileMoving::load_changed),
+                         moving);
+        g_signal_connect(content, CompositingWhileMoving::movement_signal,
+                         G_CALLBACK(CompositingWhileMoving::page_scrolled), moving);
+    }
 }
 
 void WebViewHost::reload() {

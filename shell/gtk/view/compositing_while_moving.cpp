@@ -47,11 +47,6 @@ CompositingWhileMoving::CompositingWhileMoving(WebKitWebView* view,
     , content_(content) {
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    g_signal_connect(view_, "scroll-event", G_CALLBACK(wheel_turned), this);
-    g_signal_connect(view_, "key-press-event", G_CALLBACK(key_pressed), this);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this);
-    g_signal_connect(content_, "script-message-received::movement", G_CALLBACK(page_scrolled),
-                     this);
     webkit_user_content_manager_register_script_message_handler_in_world(content_, movement_handler,
                                                                          world);
     const std::string source(scripts::page_movement_js);
