@@ -37,7 +37,9 @@ class CrashBackoffTest(HarnessTestCase):
         for loads in range(1, 5):
             self.crash_after_load(app, loads)
         # ... but F5 loads the page at once, even while the view has no page
-        # process: six crashes fit in a minute.
+        # process: six crashes fit in a minute. The key comes once the program
+        # has heard of the crash through the engine, which nothing it shows
+        # marks.
         time.sleep(0.5)
         self.x.key("F5", window=window)
         pressed = time.monotonic()

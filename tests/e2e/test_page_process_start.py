@@ -11,6 +11,7 @@ import time
 import unittest
 
 from harness import HarnessTestCase, html_page
+from harness.waiting import wait_for
 
 HOME = html_page("<script>report('home', location.href)</script>")
 # What the engine writes when it ends the program for a page process that died
@@ -62,6 +63,8 @@ class FirstPageProcessTest(HarnessTestCase):
                 self.service.wait_for(lambda: app.web_process_pids() or not app.running(), 60,
                                       "no new page process came")
                 self.skip_if_the_engine_ended_it(app)
+        # The process is gone; the program hears of it through the engine a
+        # moment later, and nothing it shows marks that moment.
         time.sleep(0.5)
         self.x.key("ctrl+r", window=window)
         pressed = time.monotonic()
@@ -81,19 +84,23 @@ class FirstPageProcessTest(HarnessTestCase):
         number of home reports at that moment."""
         appeared = None
         requests_before = self.home_requests()
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
+
+        def killed():
+            nonlocal appeared
             pids = app.web_process_pids()
             if pids and appeared is None:
                 appeared = time.monotonic()
             if pids and due(time.monotonic() - appeared, self.home_requests() - requests_before):
                 reports = len(self.service.reports("home"))
                 app.kill_web_processes()
-                return reports
+                return (reports,)
             if not app.running():
                 self.fail(f"the program ended before its page process was killed: {app.stderr()}")
-            time.sleep(0.001)
-        self.fail("no page process came")
+            return None
+
+        # Asked every millisecond: the earliest moments of a start are the ones tried.
+        (reports,) = wait_for(None, killed, 60, lambda: "no page process came", poll=0.001)
+        return reports
 
     def wait_for_home_page_after(self, app, reports):
         def shown():

@@ -14,6 +14,7 @@ import unittest
 
 from harness import HarnessTestCase, html_page
 from harness.session import program_path
+from harness.waiting import wait_for
 
 HOME = html_page("<script>report('home', location.href);</script>")
 BUBBLEWRAP = "/usr/bin/bwrap"
@@ -112,11 +113,11 @@ class BrokenSandboxTest(HarnessTestCase):
                 self.assertProbeGone(stand_in)
 
     def wait_for_file(self, path, app):
-        deadline = time.monotonic() + 30
-        while not (path.exists() and path.read_text().strip()):
+        def written():
             self.assertTrue(app.running(), app.stderr())
-            self.assertLess(time.monotonic(), deadline, f"{path.name} did not come")
-            time.sleep(0.02)
+            return path.exists() and path.read_text().strip()
+
+        wait_for(None, written, 30, lambda: f"{path.name} did not come", poll=0.02)
 
     def assertProbeGone(self, stand_in):
         """Neither the stand-in nor a child of its own outlives the check."""
@@ -125,10 +126,8 @@ class BrokenSandboxTest(HarnessTestCase):
             if not record.exists():
                 continue
             pid = int(record.read_text())
-            deadline = time.monotonic() + 5
-            while os.path.exists(f"/proc/{pid}") and not _zombie(pid):
-                self.assertLess(time.monotonic(), deadline, f"process {pid} ({suffix}) lives on")
-                time.sleep(0.05)
+            wait_for(None, lambda: not os.path.exists(f"/proc/{pid}") or _zombie(pid), 5,
+                     lambda: f"process {pid} ({suffix}) lives on", poll=0.05)
 
 
 def _zombie(pid):
