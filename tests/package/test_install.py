@@ -9,13 +9,13 @@ What can be read from the package without installing it is tested in
 test_package.py, in every run.
 """
 
+import fcntl
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -23,12 +23,18 @@ from debian_package import PACKAGE, make_packages, run
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 from harness import HarnessTestCase  # noqa: E402
+from harness.waiting import wait_for  # noqa: E402
 
 DESKTOP_ID = "org.palvenor.desktop"
 SKIPPED = 77  # ctest reports this exit status as a skipped test
 
 # Waits for another apt or dpkg run on the machine to end rather than failing.
 APT_GET = ["apt-get", "-q", "-y", "-o", "DPkg::Lock::Timeout=600"]
+
+# Held from the install to the removal: two runs of the test on one machine
+# (two checkouts tested at once) take turns, since each would otherwise
+# remove the package from under the other.
+MACHINE_LOCK = Path("/run/lock/palvenor-install-test.lock")
 
 
 def opted_in():
@@ -85,6 +91,9 @@ class InstallTest(HarnessTestCase):
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def test_install_start_from_the_desktop_entry_and_remove(self):
+        lock = MACHINE_LOCK.open("w")
+        self.addCleanup(lock.close)
+        fcntl.flock(lock, fcntl.LOCK_EX)
         if installed(PACKAGE):
             self.skipTest(f"{PACKAGE} is already installed here; the test would remove it")
         files = package_paths(self.deb)
@@ -106,7 +115,7 @@ class InstallTest(HarnessTestCase):
         self.addCleanup(subprocess.run, ["kill", "-9", str(pid)], capture_output=True)
         self.assertEqual(Path(f"/proc/{pid}/exe").resolve(), Path("/usr/bin/palvenor"))
         self.x.close(window)
-        self.wait_for(lambda: not running(pid), 60, "palvenor did not exit")
+        wait_for(None, lambda: not running(pid), 60, lambda: "palvenor did not exit", poll=0.2)
 
         run(*APT_GET, "remove", PACKAGE)
         self.assertFalse(installed(PACKAGE))
@@ -115,13 +124,6 @@ class InstallTest(HarnessTestCase):
         named = run("find", "/usr", "-path", "/usr/local", "-prune", "-o",
                     "-iname", f"*{PACKAGE}*", "-print").split()
         self.assertEqual(named, [])
-
-    def wait_for(self, condition, timeout, message):
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() > deadline:
-                raise AssertionError(message)
-            time.sleep(0.2)
 
 
 if __name__ == "__main__":
