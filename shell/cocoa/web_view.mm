@@ -144,8 +144,8 @@ WebViewHost::register_schemes(WKWebViewConfiguration* configuration) {
 //   scheme handlers (delegates/scheme_handler.mm, set in the configuration)
 //     start/stopURLSchemeTask:                         the embedded files and
 //                                                      the bridge's scheme
-//   the page view itself (window/page_view.mm): the first click, the context
-//   menu, keys, the side buttons (input/pointer_buttons.mm) and drags
+//   the page view itself (window/page_view.mm): the first click,
+//   keys, the side buttons (input/pointer_buttons.mm) and drags
 //   (input/file_drops.mm).
 void WebViewHost::install_delegates() {
     const auto host = weak_as<WebViewHost>();

@@ -13,7 +13,6 @@
 #include "shell/gtk/requests/media_permission.h"
 #include "shell/gtk/requests/page_notifications.h"
 #include "shell/gtk/requests/page_questions.h"
-#include "shell/gtk/view/context_menu.h"
 #include "shell/gtk/view/expose_repaint.h"
 #include "shell/gtk/view/frame_probe.h"
 #include "shell/gtk/view/print.h"
@@ -355,8 +354,7 @@ void WebViewHost::connect_view_signals() {
         tie_to_object(view, std::make_unique<std::string>(window_settings().service_host));
     g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), service_host);
     g_signal_connect(view, "show-notification", G_CALLBACK(show_notification), service_host);
-    // The view's own menu and printing (view/).
-    g_signal_connect(view, "context-menu", G_CALLBACK(context_menu), nullptr);
+    // Printing (view/). The context menu is the engine's own, unchanged.
     g_signal_connect(view, "print", G_CALLBACK(print_requested), nullptr);
     // Pointer input (input/): drags for the drop hook, and the side buttons.
     if (hooks().drop) {

@@ -3,8 +3,6 @@
 
 #include "shell/cocoa/input/file_drops.h"
 #include "shell/cocoa/input/pointer_buttons.h"
-#include "shell/cocoa/window/context_menu.h"
-#include "shell/guarded.h"
 
 @interface PalvenorWebView : WKWebView
 - (instancetype)initWithConfiguration:(WKWebViewConfiguration*)configuration
@@ -36,12 +34,6 @@
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
     (void)event;
     return _acceptsFirstMouse;
-}
-
-// WebKit has filled the page's context menu; it shows what is left.
-- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event {
-    [super willOpenMenu:menu withEvent:event];
-    palvenor::guarded("willOpenMenu", [&] { palvenor::cocoa::trim_context_menu(menu); });
 }
 
 // Each press is a new action of the user, numbered before the page sees it.

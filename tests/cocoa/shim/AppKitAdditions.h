@@ -72,13 +72,4 @@ typedef NSString* NSWindowTabbingIdentifier;
 - (void)toggleFullScreen:(nullable id)sender API_AVAILABLE(macos(10.7));
 @end
 
-@interface NSView (PalvenorMacOSAdditions)
-- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event API_AVAILABLE(macos(10.5));
-@end
-
-// NSMenuItem conforms to NSUserInterfaceItemIdentification on macOS.
-@interface NSMenuItem (PalvenorMacOSAdditions)
-@property(nullable, copy) NSString* identifier API_AVAILABLE(macos(10.7));
-@end
-
 NS_ASSUME_NONNULL_END
