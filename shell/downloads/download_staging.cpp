@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/downloads/download_staging.h"
 
+#include "base/file_descriptor.h"
 #include "shell/downloads/download_name.h"
 
 #include <algorithm>
@@ -71,24 +72,6 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
     return copy_without_replacing(from, to);
 }
 
-// Closes a descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Writes all of `size` bytes; 0 or the error.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -132,7 +115,7 @@ bool hard_links_unsupported(int error) {
 }
 
 int copy_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const Descriptor source(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor source(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (source.get() < 0) {
         return errno;
     }
@@ -141,8 +124,8 @@ int copy_without_replacing(const std::filesystem::path& from, const std::filesys
         return errno;
     }
     // O_EXCL fails on anything at `to`, a dangling link included.
-    const Descriptor target(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 status.st_mode & 0777));
+    const FileDescriptor target(open(
+        to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 0777));
     if (target.get() < 0) {
         return errno;
     }

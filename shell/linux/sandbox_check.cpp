@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/linux/sandbox_check.h"
 
+#include "base/file_descriptor.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -82,24 +84,6 @@ bool read_some(int fd, std::string& text, std::size_t max_bytes) {
     return true;
 }
 
-// A file descriptor, closed when it goes.
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd)
-        : fd_(fd) {}
-    ~OwnedFd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // "5 seconds", or "200 ms" for a time that is no whole number of seconds.
 std::string duration_text(int ms) {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms";
@@ -178,7 +162,7 @@ ProbeOutcome run_probe(const std::vector<std::string>& command, std::chrono::mil
                 .code = 0,
                 .detail = error ? error->message : "unknown error"};
     }
-    const OwnedFd probe_stderr(stderr_fd);
+    const FileDescriptor probe_stderr(stderr_fd);
     ProbeChild child(pid);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string said;
@@ -264,15 +248,9 @@ std::expected<void, std::string> sandbox_verdict(const ProbeOutcome& outcome) {
 SandboxCheck::StopRequest::StopRequest()
     : fd_(eventfd(0, EFD_CLOEXEC)) {}
 
-SandboxCheck::StopRequest::~StopRequest() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-}
-
 void SandboxCheck::StopRequest::raise() const {
     const eventfd_t one = 1;
-    eventfd_write(fd_, one);
+    eventfd_write(fd_.get(), one);
 }
 
 SandboxCheck::SandboxCheck(std::vector<std::string> command, std::chrono::milliseconds limit)
@@ -291,6 +269,12 @@ SandboxCheck::SandboxCheck(std::vector<std::string> command, std::chrono::millis
     }) {}
 
 SandboxCheck::~SandboxCheck() {
+    {
+        // A check that goes reports to nobody: what asked for the report
+        // may be gone by the time the probe has ended.
+        const std::scoped_lock lock(mutex_);
+        on_done_ = nullptr;
+    }
     stop_.raise();
     if (thread_.joinable()) {
         thread_.join();

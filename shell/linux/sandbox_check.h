@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/file_descriptor.h"
+
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -83,14 +85,11 @@ private:
     class StopRequest {
     public:
         StopRequest();
-        ~StopRequest();
-        StopRequest(const StopRequest&) = delete;
-        StopRequest& operator=(const StopRequest&) = delete;
-        int fd() const { return fd_; }
+        int fd() const { return fd_.get(); }
         void raise() const;
 
     private:
-        int fd_;
+        FileDescriptor fd_;
     };
 
     StopRequest stop_;
