@@ -2,6 +2,7 @@
 #include "src/lib/setup_hook.h"
 
 #include "base/failure_report.h"
+#include "base/try.h"
 #include "context/app_constants.h"
 #include "opener/open_url.h"
 #include "src/lib/home_page.h"
@@ -10,20 +11,17 @@
 namespace palvenor {
 
 std::expected<MainWindowSpec, std::string> main_window_spec(const BuildSettings& settings) {
-    auto home = read_home_page(settings.home_url);
-    if (!home) {
-        return std::unexpected(std::move(home.error()));
-    }
+    PALVENOR_TRY(auto home, read_home_page(settings.home_url));
 
-    MainWindowSpec window_spec("main", std::move(home->url));
+    MainWindowSpec window_spec("main", std::move(home.url));
     window_spec.title = app_constants::product_name;
     window_spec.width = 1100.0;
     window_spec.height = 780.0;
     window_spec.min_width = 380.0;
     window_spec.min_height = 560.0;
-    window_spec.service_host = home->host.name();
+    window_spec.service_host = home.host.name();
     window_spec.navigation_rule = NavigationPolicy(
-        std::move(home->host), [opener = std::string(settings.opener)](const OpenRequest& request) {
+        std::move(home.host), [opener = std::string(settings.opener)](const OpenRequest& request) {
             return start_open_url(opener, request);
         });
     return window_spec;
