@@ -2,6 +2,7 @@
 #include "base/failure_report.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 #include <string>
@@ -64,6 +65,12 @@ void report_failure(std::string_view message_line, std::source_location where) {
     // One unbuffered write, so the report is complete even though abort()
     // discards whatever the stdio buffers hold.
     write_all(report);
+}
+
+void write_to_standard_error(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    std::fputs(text.c_str(), stderr);
 }
 
 void fail_start(std::string_view message_line, std::source_location where) {

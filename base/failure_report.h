@@ -25,6 +25,10 @@ namespace palvenor {
 void report_failure(std::string_view message_line,
                     std::source_location where = std::source_location::current());
 
+// Writes `line` and a newline to standard error, as it stands: for a line
+// that reports what the program dropped, not a failure of its own.
+void write_to_standard_error(std::string_view line);
+
 // Gives the calling thread the name its failure reports use, without changing
 // the operating system's name of it. The main thread is "main" in reports,
 // while the system keeps the program's own name for it: on Linux the main

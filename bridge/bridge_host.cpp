@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -61,12 +60,6 @@ std::string not_found(std::string_view prefix, std::string_view name) {
 }
 
 } // namespace
-
-void write_to_standard_error(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    std::fputs(text.c_str(), stderr);
-}
 
 BridgeHost::BridgeHost(std::string key, const AccessList& access, ExtensionLookup extensions,
                        DiagnosticSink diagnostics)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/failure_report.h"
 #include "base/http.h"
 #include "base/line_throttle.h"
 #include "base/url.h"
@@ -22,9 +23,6 @@ using ExtensionLookup = std::function<Extension*(std::string_view name)>;
 
 // Where the host's diagnostic lines go (each without its newline).
 using DiagnosticSink = std::function<void(std::string_view line)>;
-
-// Writes each line to standard error.
-void write_to_standard_error(std::string_view line);
 
 // The host side of the page bridge: turns custom-scheme requests and posted
 // texts into calls, runs the origin, key and access tests, dispatches to the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/downloads/running_download.h"
 
-#include "bridge/bridge_host.h"
+#include "base/failure_report.h"
 
 #include <algorithm>
 #include <string>
