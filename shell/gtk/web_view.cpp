@@ -463,7 +463,8 @@ void WebViewHost::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDeci
     const auto kind =
         marked.download_name ? NavigationActionKind::download : NavigationActionKind::navigate;
     if (kind == NavigationActionKind::navigate &&
-        marked.request.frame == NavigationFrame::unknown) {
+        marked.request.frame == NavigationFrame::unknown && hooks().navigation &&
+        frame_can_change_answer(target, window_settings().service_host)) {
         // Nothing has told the frame yet: the top frame's answer, which comes
         // after the page's present task, does. The question keeps its own
         // copy of the URL, to which the request's text is bound again then.
@@ -589,6 +590,7 @@ void WebViewHost::disconnect_from_platform() {
     // Their waits and handlers go with them.
     recovery_.reset();
     keys_without_page_.reset();
+    compositing_.reset();
 }
 
 std::string WebViewHost::current_url_text() const {

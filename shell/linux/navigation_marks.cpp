@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/linux/navigation_marks.h"
 
+#include "base/host_match.h"
 #include "base/url.h"
 
 #include <nlohmann/json.hpp>
@@ -90,6 +91,15 @@ void NavigationMarks::add(NavigationMark mark) {
     if (links_.size() < max_links) {
         links_.push_back(std::get<FollowedLink>(std::move(mark)));
     }
+}
+
+bool frame_can_change_answer(std::string_view target_url_text, std::string_view service_host) {
+    const auto target = Url::parse(target_url_text);
+    if (!target) {
+        return false;
+    }
+    const bool web = target->scheme() == "http" || target->scheme() == "https";
+    return !(web && target->host() && is_service_host_or_subdomain(*target->host(), service_host));
 }
 
 MarkedNavigation NavigationMarks::classify(const NavigationActionFacts& facts) {

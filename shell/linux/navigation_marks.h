@@ -23,6 +23,13 @@ namespace palvenor {
 // element its document gets or moves (which may come just after the engine
 // asks: see NavigationMarks::resolve_frame).
 
+// Whether the frame a navigation to `target_url_text` is for can change its
+// answer, so that one the marks leave unknown is worth asking the page about.
+// A page of the service or of a subdomain loads in whichever frame, and a text
+// that is no URL is let through unasked; another site opens only from the top
+// frame, and about:blank or srcdoc load only in a sub-frame.
+bool frame_can_change_answer(std::string_view target_url_text, std::string_view service_host);
+
 // A link (a or area) that the top frame's document followed; `download` holds
 // its download attribute when it has one (empty: no name given).
 struct FollowedLink {

@@ -156,6 +156,25 @@ struct ResolveCase {
     NavigationFrame expected;
 };
 
+TEST(NavigationMarks, OnlyATargetWhoseAnswerTheFrameChangesIsWorthAskingAbout) {
+    const struct {
+        const char* target;
+        bool frame_matters;
+    } cases[] = {
+        {"https://palvenor.test/next", false},
+        {"http://a.b.palvenor.test:8080/x?y", false},
+        {"https://other.example/pay", true},
+        {"https://notpalvenor.test/", true},
+        {"about:blank", true},
+        {"about:srcdoc", true},
+        {"mailto:a@palvenor.test", true},
+        {"not a url", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame_can_change_answer(c.target, "palvenor.test"), c.frame_matters) << c.target;
+    }
+}
+
 TEST(NavigationMarks, AScriptsNavigationIsAFramesWhenAFrameWasGivenItsTarget) {
     using enum NavigationFrame;
     const std::string target = "https://other.example/next";
