@@ -415,7 +415,8 @@ class RawPortTextsTest(HarnessTestCase):
             sampler.join()
         peak = max(samples)
         self.assertEqual(posted, REFUSED)
-        # Every text reached the host, each dropped for its key.
+        # The first texts were dropped for their key (the answer to the call
+        # behind them, above, shows that every one was taken).
         lines = [line for line in app.stderr().splitlines() if "bridge key" in line]
         self.assertEqual(lines[:5], [WRONG_LINE] * 5)
         if not os.environ.get("PALVENOR_SANITIZED"):

@@ -164,8 +164,12 @@ class CompositingSwitchTest(HarnessTestCase):
         # first frame and never switches: not at the warm-up, nor after a scroll.
         # (Compositing turned off by the user the engine enforces itself.)
         self.start_switching({"WEBKIT_DISABLE_COMPOSITING_MODE": "0"})
+        watch = ColumnWatch(self.column)
         self.wheel(10)
+        # Long enough for a switch and the switch back, had there been one.
         time.sleep(MOVING_AND_SETTLED)
+        shown = watch.stop()
+        self.assertGreater(shown[-1] or 0, 0, "the page did not scroll")
         self.assertEqual([mode["composited"] for mode in self.mode_reports()], [True])
 
 if __name__ == "__main__":

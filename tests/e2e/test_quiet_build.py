@@ -59,6 +59,8 @@ class QuietBuildTest(HarnessTestCase):
         }
         for name, (command, own_lines) in runs.items():
             with self.subTest(command=name):
+                # Each command's own build writes the log anew.
+                self.log.unlink(missing_ok=True)
                 app = self.start_app(command, extra_environment=self.environment)
                 window = self.x.wait_for_window(name="^Palvenor$", timeout=90)
                 self.x.key("ctrl+q", window=window)

@@ -17,14 +17,18 @@ SETTLE_MS = 2500
 
 def top_page(then="", frames="", head="", inline=""):
     """The service's page: it reports 'home', runs `inline` while it loads and
-    `then` a moment later, reports 'left' if it is ever replaced and 'stayed'
-    (with its URL) once the case had its time."""
+    `then` a moment later and reports 'acted' once it ran through, reports
+    'left' if it is ever replaced and 'stayed' (with its URL) once the case
+    had its time."""
     return html_page(frames + f"""
         <script>
           report('home', location.href);
           window.addEventListener('pagehide', function () {{ report('left', location.href); }});
           {inline}
-          setTimeout(function () {{ {then} }}, 200);
+          setTimeout(function () {{
+            {then}
+            report('acted', true);
+          }}, 200);
           setTimeout(function () {{ report('stayed', location.href); }}, {SETTLE_MS});
         </script>
         """, head=head)
@@ -162,12 +166,16 @@ class ScriptNavigationTest(HarnessTestCase):
         self.service.routes = case.routes
         app = self.start_app()
         self.assertEqual(self.service.wait_for_report("home"), HOME)
+        # The case's script ran through: a case that opens nothing shows
+        # nothing otherwise.
+        self.assertIs(self.service.wait_for_report("acted"), True)
         for name, value in case.reported:
             self.assertEqual(self.service.wait_for_report(name), value, name)
         self.assertEqual(self.service.wait_for_report("stayed"), HOME)
         self.assertEqual(self.service.reports("left"), [])
-        self.service.wait_for(lambda: len(self.home.opener_calls()) >= len(case.opened), 30,
-                              "the browser was not started")
+        if case.opened:
+            self.service.wait_for(lambda: len(self.home.opener_calls()) >= len(case.opened), 30,
+                                  "the browser was not started")
         self.assertOpenerCalls(case.opened)
         fetched = [r for r in self.service.requests(host="other.example") if r.method != "CONNECT"]
         self.assertEqual(fetched, [])
